@@ -1,13 +1,11 @@
 #include "tools/ReportTool.h"
 
-#include "report/expression/Expression.h"
-
 #include "report/Report.h"
-#include "report/data/CsvDataSource.h"
 #include "report/export/ImageExport.h"
 #include "report/export/ReportExport.h"
-#include "report/expression/Expression.h"
 #include "report/prepared/PreparedFormat.h"
+#include "tools/CommandOptions.h"
+#include "tools/TemplateScan.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,36 +18,6 @@ using namespace orvel::report;
 namespace
 {
 
-/// Options of the form "--name value" after the positional arguments.
-struct Options {
-    QStringList positional;
-    QHash<QString, QString> named;
-    QString error;
-};
-
-Options parseOptions(const QStringList& args, const QStringList& known)
-{
-    Options o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a.startsWith(QLatin1String("--"))) {
-            const QString name = a.mid(2);
-            if (!known.contains(name)) {
-                o.error = QStringLiteral("unknown option %1").arg(a);
-                return o;
-            }
-            if (i + 1 >= args.size()) {
-                o.error = QStringLiteral("option %1 needs a value").arg(a);
-                return o;
-            }
-            o.named.insert(name, args[++i]);
-        } else {
-            o.positional << a;
-        }
-    }
-    return o;
-}
-
 QString suffixOf(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
@@ -61,13 +29,19 @@ QString ReportTool::usage()
 {
     return QStringLiteral(
         "usage:\n"
-        "  orvel-report render TEMPLATE.fr3 --csv DATA.csv [--dataset RPTDB] --out FILE\n"
-        "  orvel-report render TEMPLATE.fr3 --sql STATEMENT --deployment FILE"
-        " [--dataset RPTDB] --out FILE\n"
+        "  orvel-report render TEMPLATE.fr3 DATA... [--deployment FILE] --out FILE\n"
+        "  orvel-report render TEMPLATE.fr3 --no-data --out FILE\n"
         "  orvel-report convert FILE.fp3 --out FILE\n"
+        "  orvel-report texts TEMPLATE.fr3\n"
+        "DATA, one or more in any mix:\n"
+        "  --csv DATA.csv | --sql STATEMENT  the main data set, named by --dataset (RPTDB)\n"
+        "  --csv NAME=DATA.csv               a CSV file as the data set NAME\n"
+        "  --sql NAME=STATEMENT              a statement's rows as the data set NAME\n"
+        "  (with no unnamed one, the first given is the main set; --sql needs --deployment)\n"
         "The output format follows the extension: .pdf .csv .html .txt .png .jpg .bmp .tif"
         " .fp3\n"
-        "(page images: --dpi N; pages after the first go to NAME_2.png, NAME_3.png ...)\n");
+        "(page images: --dpi N; pages after the first go to NAME_2.png, NAME_3.png ...)\n"
+        "texts prints the fixed texts of the title, header and footer bands, one a line.\n");
 }
 
 int ReportTool::run(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -81,6 +55,8 @@ int ReportTool::run(const QStringList& args, QTextStream& out, QTextStream& err)
             return render(args.mid(1), out, err);
         if (args[0] == QLatin1String("convert"))
             return convert(args.mid(1), out, err);
+        if (args[0] == QLatin1String("texts"))
+            return texts(args.mid(1), out, err);
     } catch (const ReportError& e) {
         err << "orvel-report: " << e.message() << "\n";
         return Failed;
@@ -138,12 +114,12 @@ static bool knownOutput(const QString& path)
     return ext == QLatin1String("fp3") || ReportExport::forExtension(ext) != nullptr;
 }
 
-static bool dpiOption(const QHash<QString, QString>& named, double* dpi, QTextStream& err)
+static bool dpiOption(const CommandOptions& o, double* dpi, QTextStream& err)
 {
-    if (!named.contains(QStringLiteral("dpi")))
+    if (!o.has(QStringLiteral("dpi")))
         return true;
     bool ok = false;
-    *dpi = named.value(QStringLiteral("dpi")).toDouble(&ok);
+    *dpi = o.value(QStringLiteral("dpi")).toDouble(&ok);
     if (!ok || *dpi < 10 || *dpi > 600) {
         err << "orvel-report: --dpi must be a number from 10 to 600\n";
         return false;
@@ -151,42 +127,46 @@ static bool dpiOption(const QHash<QString, QString>& named, double* dpi, QTextSt
     return true;
 }
 
-// The fields of the data set that the template's text objects read and the rows lack, each
-// once, in the order the template reads them.
-static QStringList missingFields(const report::ReportTemplate& t, const report::DataSource& rows,
-                                 const QString& dataSet)
+static int usageError(const QString& message, QTextStream& err)
 {
-    QStringList missing;
-    for (const report::ReportPage& page : t.pages)
-        for (const report::Band& band : page.bands)
-            for (const report::ReportObject& o : band.objects) {
-                if (o.type != report::ReportObject::Memo && o.type != report::ReportObject::SysMemo)
-                    continue;
-                const report::TextTemplate text(o.text, o.expressionDelimiters, o.allowExpressions);
-                for (const QString& field : text.fieldsOf(dataSet))
-                    if (rows.fieldIndex(field) < 0 && !missing.contains(field))
-                        missing << field;
-            }
-    return missing;
+    err << "orvel-report: " << message << "\n" << ReportTool::usage();
+    return ReportTool::Usage;
 }
 
 int ReportTool::render(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const Options o = parseOptions(args, {QStringLiteral("csv"), QStringLiteral("sql"),
-                                          QStringLiteral("deployment"), QStringLiteral("dataset"),
-                                          QStringLiteral("out"), QStringLiteral("dpi")});
-    if (!o.error.isEmpty() || o.positional.size() != 1 ||
-        !o.named.contains(QStringLiteral("out")) ||
-        (o.named.contains(QStringLiteral("csv")) == o.named.contains(QStringLiteral("sql")))) {
-        err << "orvel-report: " << (o.error.isEmpty() ? QStringLiteral("bad arguments") : o.error)
-            << "\n"
-            << usage();
+    const QString csv = QStringLiteral("csv"), sql = QStringLiteral("sql"),
+                  noData = QStringLiteral("no-data"), dataset = QStringLiteral("dataset"),
+                  deployment = QStringLiteral("deployment");
+    const CommandOptions o = CommandOptions::parse(
+        args, {{deployment, dataset, QStringLiteral("out"), QStringLiteral("dpi")},
+               {csv, sql},
+               {noData}});
+    if (!o.error().isEmpty())
+        return usageError(o.error(), err);
+    if (o.positional().size() != 1 || !o.has(QStringLiteral("out")))
+        return usageError(QStringLiteral("bad arguments"), err);
+    const auto dataOptions = o.inOrder({csv, sql});
+    if (dataOptions.empty() == !o.has(noData))
+        return usageError(QStringLiteral("bad arguments: give the data (--csv, --sql) or "
+                                         "--no-data"),
+                          err);
+    DataSetBinding data;
+    QString error;
+    if (!data.parse(dataOptions, o.value(dataset, QStringLiteral("RPTDB")), &error))
+        return usageError(error, err);
+    if (o.has(dataset) && !data.hasUnnamed())
+        return usageError(QStringLiteral("--dataset names a --csv or --sql value given without "
+                                         "NAME="),
+                          err);
+    if (data.needsDatabase() && !o.has(deployment)) {
+        err << "orvel-report: --sql needs --deployment FILE\n";
         return Usage;
     }
-    const QString templatePath = o.positional[0];
-    const QString outPath = o.named.value(QStringLiteral("out"));
+    const QString templatePath = o.positional()[0];
+    const QString outPath = o.value(QStringLiteral("out"));
     double dpi = 96;
-    if (!dpiOption(o.named, &dpi, err))
+    if (!dpiOption(o, &dpi, err))
         return Usage;
     if (!knownOutput(outPath)) {
         err << "orvel-report: unknown output format: " << outPath << "\n";
@@ -197,40 +177,14 @@ int ReportTool::render(const QStringList& args, QTextStream& out, QTextStream& e
         err << "orvel-report: template not found: " << templatePath << "\n";
         return Failed;
     }
-    std::unique_ptr<DataSource> source;
-    QString error;
-    if (o.named.contains(QStringLiteral("csv"))) {
-        source.reset(CsvDataSource::fromFile(o.named.value(QStringLiteral("csv")), &error));
-    } else {
-        if (!o.named.contains(QStringLiteral("deployment"))) {
-            err << "orvel-report: --sql needs --deployment FILE\n";
-            return Usage;
-        }
-        if (!m_sql) {
-            err << "orvel-report: this build cannot read from a database\n";
-            return Failed;
-        }
-        source = m_sql(o.named.value(QStringLiteral("sql")),
-                       o.named.value(QStringLiteral("deployment")), &error);
-    }
-    if (!source || !source->open()) {
-        err << "orvel-report: " << (source ? source->errorString() : error) << "\n";
+    const TemplateScan scan(report.reportTemplate());
+    if (!data.checkNames(scan, &error) || !data.open(m_sql, o.value(deployment), &error)) {
+        err << "orvel-report: " << error << "\n";
         return Failed;
     }
-    const QString dataSet = o.named.value(QStringLiteral("dataset"), QStringLiteral("RPTDB"));
-    report.setDataSource(source.get(), dataSet);
-    bool read = false;
-    for (const ReportPage& page : report.reportTemplate().pages)
-        for (const Band& band : page.bands)
-            read |= band.type == Band::MasterData &&
-                    band.dataSetName.compare(dataSet, Qt::CaseInsensitive) == 0;
-    if (!read)
-        err << "orvel-report: warning: no data band of the template reads the data set " << dataSet
-            << "\n";
-    const QStringList missing = missingFields(report.reportTemplate(), *source, dataSet);
-    if (!missing.isEmpty())
-        err << "orvel-report: warning: the data has no field " << missing.join(QStringLiteral(", "))
-            << " that the template reads from " << dataSet << "\n";
+    data.bind(report);
+    for (const QString& warning : data.warnings(scan))
+        err << "orvel-report: warning: " << warning << "\n";
     report.prepare();
     if (!writeOutput(report.prepared(), outPath, dpi, &error)) {
         err << "orvel-report: " << error << "\n";
@@ -242,25 +196,23 @@ int ReportTool::render(const QStringList& args, QTextStream& out, QTextStream& e
 
 int ReportTool::convert(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const Options o = parseOptions(args, {QStringLiteral("out"), QStringLiteral("dpi")});
-    if (!o.error.isEmpty() || o.positional.size() != 1 ||
-        !o.named.contains(QStringLiteral("out"))) {
-        err << "orvel-report: " << (o.error.isEmpty() ? QStringLiteral("bad arguments") : o.error)
-            << "\n"
-            << usage();
-        return Usage;
-    }
-    const QString outPath = o.named.value(QStringLiteral("out"));
+    const CommandOptions o =
+        CommandOptions::parse(args, {{QStringLiteral("out"), QStringLiteral("dpi")}, {}, {}});
+    if (!o.error().isEmpty())
+        return usageError(o.error(), err);
+    if (o.positional().size() != 1 || !o.has(QStringLiteral("out")))
+        return usageError(QStringLiteral("bad arguments"), err);
+    const QString outPath = o.value(QStringLiteral("out"));
     double dpi = 96;
-    if (!dpiOption(o.named, &dpi, err))
+    if (!dpiOption(o, &dpi, err))
         return Usage;
     if (!knownOutput(outPath)) {
         err << "orvel-report: unknown output format: " << outPath << "\n";
         return Usage;
     }
     Report report;
-    if (!report.loadPrepared(o.positional[0])) {
-        err << "orvel-report: prepared report not found: " << o.positional[0] << "\n";
+    if (!report.loadPrepared(o.positional()[0])) {
+        err << "orvel-report: prepared report not found: " << o.positional()[0] << "\n";
         return Failed;
     }
     QString error;
@@ -269,6 +221,23 @@ int ReportTool::convert(const QStringList& args, QTextStream& out, QTextStream& 
         return Failed;
     }
     out << outPath << ": " << report.prepared().pages.size() << " pages\n";
+    return Ok;
+}
+
+int ReportTool::texts(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const CommandOptions o = CommandOptions::parse(args, {});
+    if (!o.error().isEmpty())
+        return usageError(o.error(), err);
+    if (o.positional().size() != 1)
+        return usageError(QStringLiteral("bad arguments"), err);
+    Report report;
+    if (!report.loadTemplate(o.positional()[0])) {
+        err << "orvel-report: template not found: " << o.positional()[0] << "\n";
+        return Failed;
+    }
+    for (const QString& text : TemplateScan(report.reportTemplate()).staticTexts())
+        out << text << "\n";
     return Ok;
 }
 

@@ -1,24 +1,20 @@
 #pragma once
 
+#include "tools/DataSetBinding.h"
+
 #include <QStringList>
 #include <QTextStream>
-#include <functional>
-#include <memory>
 
 namespace orvel::report
 {
-class DataSource;
 struct PreparedReport;
 } // namespace orvel::report
 
 namespace orvel::tools
 {
 
-/// Opens the rows of a SQL statement for the tool; nullptr with error set on failure.
-using SqlSourceFactory = std::function<std::unique_ptr<report::DataSource>(
-    const QString& statement, const QString& deploymentFile, QString* error)>;
-
-/// The orvel-report command line: render templates and convert prepared reports.
+/// The orvel-report command line: render templates, convert prepared reports and list a
+/// template's fixed texts.
 class ReportTool
 {
 public:
@@ -32,6 +28,7 @@ public:
 private:
     int render(const QStringList& args, QTextStream& out, QTextStream& err);
     int convert(const QStringList& args, QTextStream& out, QTextStream& err);
+    int texts(const QStringList& args, QTextStream& out, QTextStream& err);
     bool writeOutput(const report::PreparedReport& prepared, const QString& path, double dpi,
                      QString* error);
 
