@@ -146,7 +146,11 @@ private slots:
         QCOMPARE(amount.frame.sides, 15);
         QCOMPARE(amount.frame.width, 0.5);
         QCOMPARE(amount.hAlign, HAlign::Right);
-        QCOMPARE(data->objects.size(), size_t(2)); // the bar code is kept, not an object
+        // The bar code is an object of its own, its settings kept as they were read.
+        QCOMPARE(data->objects.size(), size_t(3));
+        QCOMPARE(data->objects.at(2).type, ReportObject::Barcode);
+        QCOMPARE(data->objects.at(2).kept.attribute(QLatin1String("BarType")),
+                 QStringLiteral("bcCode39"));
         const Band* title = band(*t, Band::ReportTitle);
         QCOMPARE(title->objects.at(0).text, QStringLiteral("고객 목록\n둘째 줄"));
         QCOMPARE(title->objects.at(2).shape, ShapeKind::Ellipse);

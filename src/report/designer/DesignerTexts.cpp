@@ -43,6 +43,20 @@ QString objectKindName(ReportObject::Type type)
         return QStringLiteral("도형");
     case ReportObject::Picture:
         return QStringLiteral("그림");
+    case ReportObject::Gradient:
+        return QStringLiteral("그라데이션");
+    case ReportObject::CheckBox:
+        return QStringLiteral("체크 박스");
+    case ReportObject::Barcode:
+        return QStringLiteral("바코드");
+    case ReportObject::RichText:
+        return QStringLiteral("서식 있는 텍스트");
+    case ReportObject::Chart:
+        return QStringLiteral("차트");
+    case ReportObject::CrossTab:
+        return QStringLiteral("크로스탭");
+    case ReportObject::Ole:
+        return QStringLiteral("OLE 개체");
     }
     return QStringLiteral("개체");
 }

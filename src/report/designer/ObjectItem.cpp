@@ -1,5 +1,8 @@
 #include "report/designer/ObjectItem.h"
 
+#include "report/designer/DesignerTexts.h"
+#include "report/objects/SpecialObject.h"
+#include "report/prepare/PrepareContext.h"
 #include "report/render/ObjectPrimitive.h"
 #include "report/render/PageRenderer.h"
 
@@ -25,7 +28,22 @@ void ObjectItem::syncWith(const ReportObject& o)
     m_object = o;
     m_hasObject = true;
     m_look.clear();
+    m_kindLabel.clear();
     PreparedPage page;
+    if (o.isSpecial()) {
+        // Drawn as it prints without data: a bar code of its fixed text, a gradient ...
+        if (auto special = compileSpecialObject(o, &m_look)) {
+            prepare::RowContext row;
+            row.now = QDateTime::currentDateTime();
+            special->evaluate(row, QRectF(QPointF(0, 0), size), &page.items);
+        }
+        m_outline = true;
+        if (page.items.empty())
+            m_kindLabel = objectKindName(o.type);
+        m_look.pages.push_back(std::move(page));
+        update();
+        return;
+    }
     PreparedItem item;
     item.rect = QRectF(QPointF(0, 0), size);
     item.kind = primitiveKindOf(o, &item.rect);
@@ -148,6 +166,13 @@ void ObjectItem::paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWid
                     m_placeholderName);
     } else if (!m_look.pages.empty()) {
         PageRenderer(m_look).paint(p, 0);
+        if (!m_kindLabel.isEmpty()) {
+            p->setPen(QColor(0x50, 0x50, 0x50));
+            QFont f = p->font();
+            f.setPixelSize(10);
+            p->setFont(f);
+            p->drawText(box.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop, m_kindLabel);
+        }
         if (m_outline) {
             p->setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 0, Qt::DotLine));
             p->setBrush(Qt::NoBrush);

@@ -50,6 +50,7 @@ private:
     bool m_hasObject = false;
     PreparedReport m_look; // one page holding the object's primitive
     QString m_placeholderName;
+    QString m_kindLabel;    // a special object that draws nothing without data: its kind
     bool m_outline = false; // a text object that prints nothing visible on its own
     bool m_selected = false;
     double m_viewScale = 1;

@@ -1,8 +1,11 @@
 #include "report/export/HtmlExport.h"
 
+#include "report/objects/SpecialObject.h"
 #include "report/render/ReportFonts.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <cmath>
 
 namespace orvel::report
 {
@@ -37,6 +40,35 @@ QString border(const FrameSpec& f, int side)
              css(f.color));
 }
 
+QString pngDataUri(const QImage& img)
+{
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return QLatin1String("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+/// A special item (bar code, chart ...) as a picture at twice the page's resolution.
+QString specialItemUri(const PreparedReport& report, const PreparedItem& item,
+                       const ItemStyle& style)
+{
+    constexpr double scale = 2;
+    const QRectF r = item.rect.normalized();
+    QImage img(QSize(std::max(1, int(std::ceil(r.width() * scale))),
+                     std::max(1, int(std::ceil(r.height() * scale)))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.translate(-r.topLeft());
+        paintSpecialItem(&p, item, style, report);
+    }
+    return pngDataUri(img);
+}
+
 } // namespace
 
 bool HtmlExport::write(const PreparedReport& report, QIODevice* device)
@@ -49,14 +81,8 @@ bool HtmlExport::write(const PreparedReport& report, QIODevice* device)
                        "overflow:hidden}\n.page div{position:absolute;box-sizing:border-box;"
                        "overflow:hidden;white-space:pre-wrap}\n</style></head><body>\n");
     std::vector<QString> images;
-    for (const QImage& img : report.images) {
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        images.push_back(QLatin1String("data:image/png;base64,") +
-                         QString::fromLatin1(png.toBase64()));
-    }
+    for (const QImage& img : report.images)
+        images.push_back(pngDataUri(img));
     const ItemStyle fallback;
     for (size_t p = 0; p < report.pages.size(); ++p) {
         if (!pageStarts(int(p)))
@@ -146,6 +172,11 @@ bool HtmlExport::write(const PreparedReport& report, QIODevice* device)
                     h += QStringLiteral("<div style=\"%1\"><img src=\"%2\" style=\"max-width:100%;"
                                         "max-height:100%\"></div>\n")
                              .arg(box, images[it.image]);
+                break;
+            default:
+                h += QStringLiteral("<div style=\"%1\"><img src=\"%2\" style=\"width:100%;"
+                                    "height:100%\"></div>\n")
+                         .arg(box, specialItemUri(report, it, s));
                 break;
             }
         }

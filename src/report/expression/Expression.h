@@ -102,13 +102,19 @@ class TextTemplate
 public:
     TextTemplate() = default;
     TextTemplate(const QString& text, const QString& delimiters, bool expressions);
-    QString evaluate(const ExpressionContext& context, const DisplayFormat& format,
-                     bool hideZeros) const;
+    /// The text with its expressions' values; *lastValue (when given) gets the value of the
+    /// last expression, unformatted (invalid for a text without expressions).
+    QString evaluate(const ExpressionContext& context, const DisplayFormat& format, bool hideZeros,
+                     QVariant* lastValue = nullptr) const;
     bool usesVariable(const QString& name) const;
     /// Whether some expression computes with the variable (see Expression::computesWith).
     bool computesWith(const QString& name) const;
     QStringList fieldsOf(const QString& dataSet) const;
     bool isConstant() const { return m_exprs.empty(); }
+    /// Where the expression opened at i ends: the index of its close delimiter, or -1.
+    /// Nested pairs and quoted text do not end it.
+    static qsizetype expressionEnd(QStringView text, qsizetype i, const QString& open,
+                                   const QString& close);
     const std::vector<Expression>& expressions() const { return m_exprs; }
 
 private:

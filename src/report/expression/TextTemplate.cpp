@@ -12,6 +12,36 @@ static bool isZero(const QVariant& v)
     return DisplayFormatter::toNumber(v, &d) && d == 0;
 }
 
+qsizetype TextTemplate::expressionEnd(QStringView text, qsizetype i, const QString& open,
+                                      const QString& close)
+{
+    qsizetype j = i + open.size();
+    int nesting = 0;
+    QChar quote;
+    while (j < text.size()) {
+        const QChar c = text[j];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            ++j;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            ++j;
+        } else if (open != close && text.mid(j).startsWith(open)) {
+            ++nesting;
+            j += open.size();
+        } else if (text.mid(j).startsWith(close)) {
+            if (nesting == 0)
+                return j;
+            --nesting;
+            j += close.size();
+        } else {
+            ++j;
+        }
+    }
+    return -1;
+}
+
 TextTemplate::TextTemplate(const QString& text, const QString& delimiters, bool expressions)
 {
     QString open = delimiters.section(QLatin1Char(','), 0, 0);
@@ -31,34 +61,7 @@ TextTemplate::TextTemplate(const QString& text, const QString& delimiters, bool 
             literal += text[i++];
             continue;
         }
-        // Find the matching close delimiter; nested pairs and quoted text do not end it.
-        qsizetype j = i + open.size();
-        int nesting = 0;
-        QChar quote;
-        qsizetype end = -1;
-        while (j < text.size()) {
-            const QChar c = text[j];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                ++j;
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                quote = c;
-                ++j;
-            } else if (text.mid(j, open.size()) == open && open != close) {
-                ++nesting;
-                j += open.size();
-            } else if (text.mid(j, close.size()) == close) {
-                if (nesting == 0) {
-                    end = j;
-                    break;
-                }
-                --nesting;
-                j += close.size();
-            } else {
-                ++j;
-            }
-        }
+        const qsizetype end = expressionEnd(text, i, open, close);
         if (end < 0) {
             literal += text.mid(i);
             break;
@@ -82,7 +85,7 @@ TextTemplate::TextTemplate(const QString& text, const QString& delimiters, bool 
 }
 
 QString TextTemplate::evaluate(const ExpressionContext& context, const DisplayFormat& format,
-                               bool hideZeros) const
+                               bool hideZeros, QVariant* lastValue) const
 {
     QString out;
     for (const Segment& seg : m_segments) {
@@ -91,6 +94,8 @@ QString TextTemplate::evaluate(const ExpressionContext& context, const DisplayFo
             continue;
         }
         const QVariant v = m_exprs[seg.expr].evaluate(context);
+        if (lastValue)
+            *lastValue = v;
         if (hideZeros && isZero(v))
             continue;
         out += DisplayFormatter::format(v, format);

@@ -16,6 +16,21 @@ namespace orvel::report
 struct KeptXml {
     std::vector<XmlNode::Attribute> attributes;
     std::vector<XmlNode> children;
+    /// A kept attribute's value, empty when there is none.
+    QString attribute(QLatin1StringView name) const
+    {
+        for (const auto& a : attributes)
+            if (a.name == name)
+                return a.value;
+        return {};
+    }
+    bool hasAttribute(QLatin1StringView name) const
+    {
+        for (const auto& a : attributes)
+            if (a.name == name)
+                return true;
+        return false;
+    }
     bool operator==(const KeptXml&) const = default;
 };
 
@@ -65,8 +80,25 @@ enum class ShapeKind {
 
 /// One printable object on a band. Geometry is in pixels at 96 dpi, relative to the band.
 struct ReportObject {
-    enum Type { Memo, SysMemo, Line, Shape, Picture };
+    // The standard objects, then the special ones: those keep their own settings among the
+    // kept attributes and children, read when preparing (see report/objects/).
+    enum Type {
+        Memo,
+        SysMemo,
+        Line,
+        Shape,
+        Picture,
+        Gradient,
+        CheckBox,
+        Barcode,
+        RichText,
+        Chart,
+        CrossTab,
+        Ole
+    };
     Type type = Memo;
+    bool isSpecial() const { return type >= Gradient; }
+    QString elementName; // the element read, when the type has several (dot-matrix memos ...)
     QString name;
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
@@ -85,7 +117,8 @@ struct ReportObject {
     StretchMode stretch = StretchMode::None;
     DisplayFormat format;
     double gapX = 2, gapY = 1;
-    QColor fill; // invalid = transparent
+    int rotation = 0; // degrees counter-clockwise, 0 to 359
+    QColor fill;      // invalid = transparent
     FrameSpec frame;
 
     // lines and shapes
@@ -162,6 +195,7 @@ struct SubreportRef {
 
 /// One page of a template: paper, margins, label columns and bands.
 struct ReportPage {
+    QString elementName; // the element read when it is no TfrxReportPage (dot-matrix pages)
     QString name;
     int paperSize = 9;        // 9 = A4
     double paperWidth = 210;  // mm, as oriented

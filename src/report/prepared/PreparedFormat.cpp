@@ -9,6 +9,7 @@
 #include <QXmlStreamWriter>
 #include <QtEndian>
 #include <cmath>
+#include <iterator>
 
 namespace orvel::report
 {
@@ -17,8 +18,9 @@ namespace
 {
 
 const QByteArray Magic("ORVELFP3\x01", 9);
-const char* const kindTags[] = {"T", "L", "R", "Q", "E", "I", "V", "D"};
-constexpr int KindCount = 8;
+const char* const kindTags[] = {"T", "L", "R", "Q", "E", "I", "V", "D", "G", "C", "B", "X", "H"};
+constexpr int KindCount = int(std::size(kindTags));
+static_assert(KindCount == PreparedItem::Chart + 1);
 
 QString num(double v)
 {
@@ -105,6 +107,14 @@ QByteArray PreparedFormat::toXml(const PreparedReport& r)
         w.writeAttribute(
             QStringLiteral("pic"),
             QString::number(int(s.stretched) | int(s.keepAspect) << 1 | int(s.center) << 2));
+        if (s.rotation)
+            w.writeAttribute(QStringLiteral("rot"), QString::number(s.rotation));
+        if (s.color2.isValid())
+            w.writeAttribute(QStringLiteral("c2"), s.color2.name(QColor::HexArgb));
+        if (s.variant)
+            w.writeAttribute(QStringLiteral("var"), QString::number(s.variant));
+        if (!s.options.isEmpty())
+            w.writeAttribute(QStringLiteral("opt"), xmlSafe(s.options));
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -200,6 +210,10 @@ bool PreparedFormat::fromXml(const QByteArray& xml, PreparedReport* report)
                 s.stretched = pic & 1;
                 s.keepAspect = pic & 2;
                 s.center = pic & 4;
+                s.rotation = integer(a, "rot", 0, 359);
+                s.color2 = color(a, "c2", QColor());
+                s.variant = integer(a, "var", -1000000, 1000000);
+                s.options = a.value(QLatin1String("opt")).toString();
                 r.styles.push_back(s);
             } else if (name == QLatin1String("Image")) {
                 QImage img =

@@ -3,6 +3,7 @@
 #include "report/model/ReportModel.h"
 
 #include <QImage>
+#include <QMultiHash>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -23,13 +24,34 @@ struct ItemStyle {
     bool stretched = true;
     bool keepAspect = true;
     bool center = false;
+    int rotation = 0; // text turned counter-clockwise: 0, 90, 180 or 270 degrees
+    // Special items (gradient, check box, bar code ...): a second colour, a variant number
+    // and further options, each kind's own.
+    QColor color2; // invalid = none
+    int variant = 0;
+    QString options;
     bool operator==(const ItemStyle&) const = default;
 };
 
 /// One positioned primitive on a prepared page. Geometry in pixels at 96 dpi from the
-/// paper's top-left corner.
+/// paper's top-left corner. The kinds after Diamond are special objects drawn by
+/// report/objects; their text holds what they show (bar code data, check state, RTF ...).
 struct PreparedItem {
-    enum Kind : quint8 { Text, Line, Rect, RoundRect, Ellipse, Image, Triangle, Diamond };
+    enum Kind : quint8 {
+        Text,
+        Line,
+        Rect,
+        RoundRect,
+        Ellipse,
+        Image,
+        Triangle,
+        Diamond,
+        Gradient,
+        CheckBox,
+        Barcode,
+        RichText,
+        Chart
+    };
     Kind kind = Text;
     int style = 0;  // index into PreparedReport::styles
     int image = -1; // index into PreparedReport::images
@@ -63,8 +85,15 @@ struct PreparedReport {
     std::vector<QImage> images;
     std::vector<OutlineEntry> outline;
 
+    /// The index of a style equal to style (the last such), appended when there is none.
+    /// Styles are only ever appended, never changed in place.
     int styleIndex(const ItemStyle& style);
     void clear() { *this = PreparedReport(); }
+
+private:
+    // styleIndex's lookup: style hash -> index, over the first m_indexedStyles styles.
+    QMultiHash<size_t, int> m_styleLookup;
+    size_t m_indexedStyles = 0;
 };
 
 } // namespace orvel::report

@@ -66,7 +66,7 @@ std::optional<BarcodeSymbol::Kind> BarcodeSymbol::kindFromName(const QString& ba
     return *it;
 }
 
-BarcodeSymbol BarcodeSymbol::encode(Kind kind, const QString& text, QString* error)
+BarcodeSymbol BarcodeSymbol::encode(Kind kind, const QString& text, QString* error, bool checkDigit)
 {
     BarcodeSymbol result;
     result.m_kind = kind;
@@ -84,6 +84,8 @@ BarcodeSymbol BarcodeSymbol::encode(Kind kind, const QString& text, QString* err
     symbol->output_options = BARCODE_QUIET_ZONES;
     if (kind != Kind::Qr)
         symbol->height = LinearHeight;
+    if (checkDigit && (kind == Kind::Code39 || kind == Kind::Interleaved2of5))
+        symbol->option_2 = 1;
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()),
         0);
@@ -97,6 +99,13 @@ BarcodeSymbol BarcodeSymbol::encode(Kind kind, const QString& text, QString* err
     for (const zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next)
         if (r->colour == -1 || r->colour == 7) // foreground, or black
             result.m_bars.emplace_back(r->x, r->y, r->width, r->height);
+    // The narrowest bar is one module wide.
+    double narrowest = 0;
+    for (const QRectF& bar : result.m_bars)
+        if (bar.width() > 0 && (narrowest == 0 || bar.width() < narrowest))
+            narrowest = bar.width();
+    if (narrowest > 0)
+        result.m_module = narrowest;
     result.m_text = kind == Kind::Qr
                         ? QString()
                         : QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));

@@ -1,9 +1,45 @@
 #include "report/render/ObjectPrimitive.h"
 
+#include "report/render/ReportFonts.h"
+#include "report/template/Fr3Names.h"
+
 #include <QFile>
 
 namespace orvel::report
 {
+
+namespace
+{
+
+/// A dot-matrix memo prints in the printer's fixed-pitch font, whatever proportional font
+/// the template names: 10 characters per inch (Courier's advance is 0.6 of its height, so
+/// 16 pixels high), or the pitch and emphasis its FontStyle asks for.
+FontSpec dotMatrixFont(const ReportObject& o)
+{
+    enum { Bold, Italic, Underline, Superscript, Subscript, Condensed, Wide, Cpi12, Cpi15 };
+    static const QStringList names{QStringLiteral("fsxBold"),      QStringLiteral("fsxItalic"),
+                                   QStringLiteral("fsxUnderline"), QStringLiteral("fsxSuperScript"),
+                                   QStringLiteral("fsxSubScript"), QStringLiteral("fsxCondensed"),
+                                   QStringLiteral("fsxWide"),      QStringLiteral("fsx12cpi"),
+                                   QStringLiteral("fsx15cpi")};
+    bool ok = true;
+    const int bits = fr3::setFromText(o.kept.attribute(QLatin1String("FontStyle")), names, &ok);
+    const int set = ok ? bits : 0;
+    FontSpec f;
+    f.name = ReportFonts::fixedPitchFamily();
+    f.color = o.font.color;
+    f.charset = o.font.charset;
+    f.pixelHeight = set & (1 << Condensed) ? 9
+                    : set & (1 << Cpi15)   ? 11
+                    : set & (1 << Cpi12)   ? 13
+                                           : 16;
+    f.style = (set & (1 << Bold) ? FontSpec::Bold : 0) |
+              (set & (1 << Italic) ? FontSpec::Italic : 0) |
+              (set & (1 << Underline) ? FontSpec::Underline : 0);
+    return f;
+}
+
+} // namespace
 
 ItemStyle itemStyleOf(const ReportObject& o)
 {
@@ -17,6 +53,16 @@ ItemStyle itemStyleOf(const ReportObject& o)
         style.wordWrap = o.wordWrap;
         style.gapX = o.gapX;
         style.gapY = o.gapY;
+        if (o.elementName == QLatin1String("TfrxDMPMemoView")) {
+            // Text sits in character cells: no side gaps, and a font line taller than a
+            // printer line (6 per inch, 16 pixels) rises by half the difference, so its
+            // letters and not its leading fill the cell.
+            style.font = dotMatrixFont(o);
+            style.gapX = 0;
+            const double line = QFontMetricsF(ReportFonts::font(style.font)).height();
+            style.gapY = std::min(0.0, (16 - line) / 2);
+        }
+        style.rotation = o.rotation;
     }
     if (o.type == ReportObject::Picture) {
         style.stretched = o.stretched;
@@ -45,6 +91,8 @@ PreparedItem::Kind primitiveKindOf(const ReportObject& o, QRectF* rect)
         return PreparedItem::Line;
     case ReportObject::Shape:
         break;
+    default:
+        return PreparedItem::Rect; // special objects: their box
     }
     switch (o.shape) {
     case ShapeKind::Rectangle:

@@ -1,5 +1,7 @@
 #include "report/render/PageRenderer.h"
 
+#include "report/objects/SpecialObject.h"
+#include "report/render/BoxPainting.h"
 #include "report/render/ReportFonts.h"
 
 #include <QPainter>
@@ -9,38 +11,27 @@
 namespace orvel::report
 {
 
-static QPen framePen(const FrameSpec& f)
-{
-    QPen pen(f.color.isValid() ? f.color : QColor(Qt::black));
-    pen.setWidthF(std::max(0.1, f.width));
-    pen.setStyle(Qt::PenStyle(f.style >= 1 && f.style <= 5 ? f.style : 1));
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
-}
-
-void PageRenderer::paintFrame(QPainter* p, const QRectF& r, const FrameSpec& f) const
-{
-    if (f.sides == 0)
-        return;
-    p->setPen(framePen(f));
-    if (f.sides & FrameSpec::Left)
-        p->drawLine(r.topLeft(), r.bottomLeft());
-    if (f.sides & FrameSpec::Right)
-        p->drawLine(r.topRight(), r.bottomRight());
-    if (f.sides & FrameSpec::Top)
-        p->drawLine(r.topLeft(), r.topRight());
-    if (f.sides & FrameSpec::Bottom)
-        p->drawLine(r.bottomLeft(), r.bottomRight());
-}
-
 void PageRenderer::paintText(QPainter* p, const PreparedItem& item, const ItemStyle& s) const
 {
     if (s.fill.isValid())
         p->fillRect(item.rect, s.fill);
     if (!item.text.isEmpty()) {
+        // Turned text is laid out in the object's box turned with it: a quarter turn swaps
+        // width and height. It is always clipped to the object.
+        QRectF box = item.rect;
+        const int turn = ((s.rotation % 360) + 360) % 360;
+        if (turn) {
+            p->save();
+            p->setClipRect(item.rect, Qt::IntersectClip);
+            p->translate(item.rect.center());
+            p->rotate(-turn);
+            const bool quarter = turn == 90 || turn == 270;
+            const QSizeF size = quarter ? item.rect.size().transposed() : item.rect.size();
+            box = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+        }
         p->setFont(ReportFonts::font(s.font));
         p->setPen(s.font.color);
-        const QRectF inner = item.rect.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY);
+        const QRectF inner = box.adjusted(s.gapX, s.gapY, -s.gapX, -s.gapY);
         QTextLayout layout;
         const double height = ReportFonts::layoutText(&layout, s.font, item.text, inner.width(),
                                                       s.wordWrap, s.hAlign);
@@ -58,16 +49,16 @@ void PageRenderer::paintText(QPainter* p, const PreparedItem& item, const ItemSt
             drawn |= QRectF(origin.x() + line.x(), origin.y() + line.y(), line.naturalTextWidth(),
                             line.height());
         }
-        const bool clip = !item.rect.contains(drawn);
+        const bool clip = !turn && !box.contains(drawn);
         if (clip) {
             p->save();
-            p->setClipRect(item.rect, Qt::IntersectClip);
+            p->setClipRect(box, Qt::IntersectClip);
         }
         layout.draw(p, origin);
-        if (clip)
+        if (clip || turn)
             p->restore();
     }
-    paintFrame(p, item.rect, s.frame);
+    paintBoxFrame(p, item.rect, s.frame);
 }
 
 void PageRenderer::paint(QPainter* p, int pageIndex) const
@@ -133,6 +124,9 @@ void PageRenderer::paint(QPainter* p, int pageIndex) const
                 p->drawImage(target, img);
                 p->restore();
             }
+            break;
+        default:
+            paintSpecialItem(p, item, s, m_report);
             break;
         }
     }

@@ -22,7 +22,6 @@ public:
 
 private:
     void paintText(QPainter* p, const PreparedItem& item, const ItemStyle& s) const;
-    void paintFrame(QPainter* p, const QRectF& r, const FrameSpec& f) const;
 
     const PreparedReport& m_report;
 };

@@ -13,6 +13,23 @@ QStringList ReportFonts::fallbackFamilies()
             QStringLiteral("NanumGothicCoding"), QStringLiteral("NanumBarunGothic")};
 }
 
+QStringList ReportFonts::fixedPitchFamilies()
+{
+    // Families with Courier New's widths first, so columns land where the designer put
+    // them; NanumGothicCoding then gives Hangul at about twice the Latin width.
+    return {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+            QStringLiteral("Nimbus Mono PS"), QStringLiteral("NanumGothicCoding"),
+            QStringLiteral("DejaVu Sans Mono")};
+}
+
+bool ReportFonts::isFixedPitch(const QString& family)
+{
+    static const QStringList names = fixedPitchFamilies() << QStringLiteral("Courier")
+                                                          << QStringLiteral("Lucida Console")
+                                                          << QStringLiteral("Consolas");
+    return names.contains(family, Qt::CaseInsensitive);
+}
+
 QFont ReportFonts::font(const FontSpec& spec)
 {
     static QMutex mutex;
@@ -25,7 +42,12 @@ QFont ReportFonts::font(const FontSpec& spec)
         return *it;
     QFont f;
     QStringList families{spec.name};
+    if (isFixedPitch(spec.name)) {
+        families << fixedPitchFamilies();
+        f.setStyleHint(QFont::Monospace);
+    }
     families << fallbackFamilies();
+    families.removeDuplicates();
     f.setFamilies(families);
     f.setPixelSize(std::max(1, spec.pixelHeight));
     f.setBold(spec.style & FontSpec::Bold);

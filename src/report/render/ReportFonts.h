@@ -16,6 +16,11 @@ class ReportFonts
 public:
     static QFont font(const FontSpec& spec);
     static QStringList fallbackFamilies();
+    /// The family dot-matrix texts print in, and whether a family is one of fixed pitch
+    /// (its texts then fall back to other fixed-pitch families before the Korean ones).
+    static QString fixedPitchFamily() { return QStringLiteral("Courier New"); }
+    static bool isFixedPitch(const QString& family);
+    static QStringList fixedPitchFamilies();
     /// Qt alignment and wrap flags for a text item.
     static int textFlags(HAlign h, VAlign v, bool wordWrap);
     /// Lays text out in lines of a width (the same on every device); returns its height.

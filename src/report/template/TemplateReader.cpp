@@ -263,6 +263,7 @@ ReportObject readObject(const XmlNode& node, ReportObject::Type type)
         o.hideZeros = a.flag("HideZeros", false);
         o.expressionDelimiters = a.str("ExpressionDelimiters", o.expressionDelimiters);
         o.stretch = fr3::stretchFromName(a.str("StretchMode"));
+        o.rotation = ((a.integer("Rotation", 0, -36000, 36000) % 360) + 360) % 360;
         o.gapX = a.num("GapX", 2, 0, 1000);
         o.gapY = a.num("GapY", 1, 0, 1000);
         o.format.kind = fr3::formatKindFromName(a.str("DisplayFormat.Kind"));
@@ -288,6 +289,9 @@ ReportObject readObject(const XmlNode& node, ReportObject::Type type)
         o.keepAspect = a.flag("KeepAspectRatio", true);
         o.center = a.flag("Center", false);
         break;
+    default:
+        // Special objects: their own settings stay kept, read when preparing.
+        break;
     }
     a.keepRest(&o.kept);
     o.kept.children = node.children;
@@ -296,21 +300,39 @@ ReportObject readObject(const XmlNode& node, ReportObject::Type type)
     return o;
 }
 
-bool objectType(const QString& element, ReportObject::Type* type)
+/// The object type an element reads as; elementName is set where a type has several.
+bool objectType(const QString& element, ReportObject::Type* type, QString* elementName = nullptr)
 {
-    if (element == QLatin1String("TfrxMemoView"))
-        *type = ReportObject::Memo;
-    else if (element == QLatin1String("TfrxSysMemoView"))
-        *type = ReportObject::SysMemo;
-    else if (element == QLatin1String("TfrxLineView"))
-        *type = ReportObject::Line;
-    else if (element == QLatin1String("TfrxShapeView"))
-        *type = ReportObject::Shape;
-    else if (element == QLatin1String("TfrxPictureView"))
-        *type = ReportObject::Picture;
-    else
-        return false;
-    return true;
+    static const struct {
+        const char* element;
+        ReportObject::Type type;
+        bool named; // one of several elements of the type: written back under its own name
+    } kinds[] = {
+        {"TfrxMemoView", ReportObject::Memo, false},
+        {"TfrxSysMemoView", ReportObject::SysMemo, false},
+        {"TfrxLineView", ReportObject::Line, false},
+        {"TfrxShapeView", ReportObject::Shape, false},
+        {"TfrxPictureView", ReportObject::Picture, false},
+        {"TfrxGradientView", ReportObject::Gradient, false},
+        {"TfrxCheckBoxView", ReportObject::CheckBox, false},
+        {"TfrxBarCodeView", ReportObject::Barcode, false},
+        {"TfrxBarcode2DView", ReportObject::Barcode, true},
+        {"TfrxRichView", ReportObject::RichText, false},
+        {"TfrxChartView", ReportObject::Chart, false},
+        {"TfrxDBCrossView", ReportObject::CrossTab, false},
+        {"TfrxCrossView", ReportObject::CrossTab, true},
+        {"TfrxOleView", ReportObject::Ole, false},
+        {"TfrxDMPMemoView", ReportObject::Memo, true},
+        {"TfrxDMPLineView", ReportObject::Line, true},
+    };
+    for (const auto& k : kinds)
+        if (element == QLatin1String(k.element)) {
+            *type = k.type;
+            if (elementName)
+                *elementName = k.named ? element : QString();
+            return true;
+        }
+    return false;
 }
 
 Band readBand(const XmlNode& node, Band::Type type)
@@ -351,9 +373,11 @@ Band readBand(const XmlNode& node, Band::Type type)
     a.keepRest(&b.kept);
     for (const XmlNode& child : node.children) {
         ReportObject::Type t;
-        if (objectType(child.name, &t))
+        QString elementName;
+        if (objectType(child.name, &t, &elementName)) {
             b.objects.push_back(readObject(child, t));
-        else
+            b.objects.back().elementName = elementName;
+        } else
             b.kept.children.push_back(child);
     }
     return b;
@@ -428,6 +452,11 @@ std::unique_ptr<ReportTemplate> readReport(const XmlNode& root)
     for (const XmlNode& child : root.children) {
         if (child.name == QLatin1String("TfrxReportPage")) {
             report->pages.push_back(readPage(child));
+        } else if (child.name == QLatin1String("TfrxDMPPage")) {
+            // A dot-matrix page: paper and bands as on other pages; its memos print in a
+            // fixed-pitch font (see itemStyleOf).
+            report->pages.push_back(readPage(child));
+            report->pages.back().elementName = child.name;
         } else if (child.name == QLatin1String("Datasets")) {
             for (const XmlNode& item : child.children) {
                 AttrReader ia(item);
@@ -478,10 +507,12 @@ std::unique_ptr<ReportTemplate> TemplateFormat::readBytes(const QByteArray& byte
 bool TemplateFormat::objectFromNode(const XmlNode& node, ReportObject* object)
 {
     ReportObject::Type type;
-    if (!objectType(node.name, &type))
+    QString elementName;
+    if (!objectType(node.name, &type, &elementName))
         return false;
     try {
         *object = readObject(node, type);
+        object->elementName = elementName;
         return true;
     } catch (const FormatError&) {
         return false;

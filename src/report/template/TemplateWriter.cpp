@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <iterator>
 
 namespace orvel::report
 {
@@ -31,10 +32,13 @@ void appendKept(XmlNode* node, const KeptXml& kept)
 
 XmlNode writeObject(const ReportObject& o)
 {
-    static const char* const elements[] = {"TfrxMemoView", "TfrxSysMemoView", "TfrxLineView",
-                                           "TfrxShapeView", "TfrxPictureView"};
+    static const char* const elements[] = {
+        "TfrxMemoView",    "TfrxSysMemoView",  "TfrxLineView",     "TfrxShapeView",
+        "TfrxPictureView", "TfrxGradientView", "TfrxCheckBoxView", "TfrxBarCodeView",
+        "TfrxRichView",    "TfrxChartView",    "TfrxDBCrossView",  "TfrxOleView"};
+    static_assert(std::size(elements) == ReportObject::Ole + 1);
     XmlNode n;
-    n.name = QString::fromLatin1(elements[o.type]);
+    n.name = o.elementName.isEmpty() ? QString::fromLatin1(elements[o.type]) : o.elementName;
     n.setAttribute("Name", o.name);
     n.setAttribute("Left", num(o.left));
     n.setAttribute("Top", num(o.top));
@@ -78,6 +82,8 @@ XmlNode writeObject(const ReportObject& o)
             n.setAttribute("ExpressionDelimiters", o.expressionDelimiters);
         if (o.stretch != StretchMode::None)
             n.setAttribute("StretchMode", fr3::stretchName(o.stretch));
+        if (o.rotation)
+            n.setAttribute("Rotation", QString::number(o.rotation));
         if (o.gapX != 2)
             n.setAttribute("GapX", num(o.gapX));
         if (o.gapY != 1)
@@ -109,6 +115,8 @@ XmlNode writeObject(const ReportObject& o)
         if (o.center)
             n.setAttribute("Center", boolText(true));
         break;
+    default:
+        break; // special objects: their settings are among the kept attributes
     }
     appendKept(&n, o.kept);
     return n;
@@ -168,7 +176,7 @@ XmlNode writeBand(const Band& b)
 XmlNode writePage(const ReportPage& p)
 {
     XmlNode n;
-    n.name = QStringLiteral("TfrxReportPage");
+    n.name = p.elementName.isEmpty() ? QStringLiteral("TfrxReportPage") : p.elementName;
     n.setAttribute("Name", p.name);
     n.setAttribute("PaperWidth", num(p.paperWidth));
     n.setAttribute("PaperHeight", num(p.paperHeight));

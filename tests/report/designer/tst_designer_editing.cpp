@@ -355,20 +355,23 @@ private slots:
             if (doc->page().bands[i].type == Band::MasterData)
                 master = int(i);
         QVERIFY(master >= 0);
-        const ObjectRef barcode{master, 0, true};
-        QVERIFY(doc->placeholder(barcode));
-        QCOMPARE(doc->placeholder(barcode)->name, QStringLiteral("TfrxBarCodeView"));
-        QVERIFY(s.scene()->objectItem(barcode));
+        // An object kind the engine does not know stays a placeholder; a bar code is an
+        // object of its own.
+        QCOMPARE(doc->page().bands[size_t(master)].objects.back().type, ReportObject::Barcode);
+        const ObjectRef unknown{master, 0, true};
+        QVERIFY(doc->placeholder(unknown));
+        QCOMPARE(doc->placeholder(unknown)->name, QStringLiteral("TfrxCellularTextView"));
+        QVERIFY(s.scene()->objectItem(unknown));
         QCOMPARE(doc->placeholderBands().size(), size_t(1));
         QVERIFY(s.scene()->bandItem(doc->placeholderBands().front()));
 
         // Moving the placeholder changes its position and nothing else of it.
         s.trigger("snapAction");
-        s.drag(s.centreOf(barcode), s.centreOf(barcode) + QPoint(10, 0));
-        const XmlNode& moved = *doc->placeholder(barcode);
+        s.drag(s.centreOf(unknown), s.centreOf(unknown) + QPoint(10, 0));
+        const XmlNode& moved = *doc->placeholder(unknown);
         XmlNode expected =
-            original.pages[0].bands[size_t(master)].kept.children[size_t(barcode.index)];
-        expected.setAttribute(QStringLiteral("Left"), QStringLiteral("310"));
+            original.pages[0].bands[size_t(master)].kept.children[size_t(unknown.index)];
+        expected.setAttribute(QStringLiteral("Left"), QStringLiteral("410"));
         QCOMPARE(moved, expected);
 
         // Saved and read back, everything the designer does not edit is kept as it was.
@@ -383,9 +386,9 @@ private slots:
         QCOMPARE(reread->kept, original.kept);
 
         // Placeholders can be deleted.
-        s.click(s.centreOf(barcode));
+        s.click(s.centreOf(unknown));
         s.trigger("deleteAction");
-        QVERIFY(!doc->placeholder(barcode));
+        QVERIFY(!doc->placeholder(unknown));
         doc->selectBand(doc->placeholderBands().front());
         s.trigger("deleteAction");
         QVERIFY(doc->placeholderBands().empty());
