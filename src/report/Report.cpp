@@ -96,6 +96,9 @@ void Report::prepare(const std::function<bool(int pages)>& progress)
         if (name.compare(m_dataSetName, Qt::CaseInsensitive) != 0 || !m_source)
             preparer.addDataSource(name, source);
     preparer.setProgress(progress);
+    preparer.setDialogPresenter(m_presenter);
+    if (!m_templatePath.isEmpty())
+        preparer.setTemplateFolder(QFileInfo(m_templatePath).absolutePath());
     if (!preparer.prepare(&m_prepared)) {
         if (preparer.wasCancelled())
             throw ReportCancelled();

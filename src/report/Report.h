@@ -11,6 +11,8 @@
 namespace orvel::report
 {
 
+class DialogPresenter;
+
 /// A failure of the report engine (damaged file, unwritable path ...), with its message.
 class ReportError : public std::runtime_error
 {
@@ -63,8 +65,15 @@ public:
 
     /// Prepares pages from the data set, discarding earlier prepared pages. progress is
     /// told the pages made so far as each page starts; when it answers false, preparing
-    /// stops, no pages are kept and ReportCancelled is thrown.
+    /// stops, no pages are kept and ReportCancelled is thrown. A failing template script
+    /// throws ReportError with its message ("스크립트 오류 (handler, line): ...").
     void prepare(const std::function<bool(int pages)>& progress = {});
+    /// Shows the template's dialog pages when it is prepared (nullptr: they are not shown and
+    /// their controls keep the template's values); the user cancelling one throws
+    /// ReportCancelled. The presenter must outlive the report's use of it.
+    void setDialogPresenter(DialogPresenter* presenter) { m_presenter = presenter; }
+    DialogPresenter* dialogPresenter() const { return m_presenter; }
+
     /// Loads prepared pages; a missing file is no error (answers false, pages emptied).
     bool loadPrepared(const QString& path);
     void savePrepared(const QString& path) const;
@@ -81,6 +90,7 @@ private:
     QString m_dataSetName;
     std::vector<std::pair<QString, DataSource*>> m_moreSources;
     QString m_templatePath;
+    DialogPresenter* m_presenter = nullptr;
 };
 
 } // namespace orvel::report

@@ -10,13 +10,14 @@
 namespace orvel::report::prepare
 {
 
-CompiledBand BandCompiler::compile(const Band& band, LinkedBand linked)
+CompiledBand BandCompiler::compile(const Band& band, LinkedBand linked,
+                                   const ReportTemplate* report)
 {
     CompiledBand cb;
     cb.band = &band;
     cb.linked = linked;
     for (const ReportObject& o : band.objects) {
-        if (!o.visible)
+        if (!o.visible && !m_keepHidden)
             continue;
         CompiledObject co;
         co.object = &o;
@@ -39,7 +40,15 @@ CompiledBand BandCompiler::compile(const Band& band, LinkedBand linked)
                 m_imageCache.insert(key, co.image);
             }
         }
-        co.style = m_out->styleIndex(itemStyleOf(o));
+        const ItemStyle style = itemStyleOf(o);
+        co.style = m_out->styleIndex(style);
+        if (o.type == ReportObject::Memo || o.type == ReportObject::SysMemo)
+            co.highlights = compileHighlights(o, style, m_out);
+        if (o.isSpecial()) {
+            co.special = compileSpecialObject(o, m_out, report);
+            if (!co.special)
+                continue;
+        }
         cb.objects.push_back(std::move(co));
     }
     for (const XmlNode& node : band.kept.children) {
@@ -79,14 +88,14 @@ BandPlan::BandPlan(const ReportPage& page, const ReportTemplate& report, BandCom
 {
     for (const Band& b : page.bands)
         if (b.type != Band::Other)
-            m_bands.push_back(compiler->compile(b, LinkedBand::None));
+            m_bands.push_back(compiler->compile(b, LinkedBand::None, &report));
     for (const XmlNode& node : page.kept.children) {
         const LinkedBand kind = fr3::linkedBand(node.name);
         Band band;
         if (kind == LinkedBand::None || !TemplateFormat::bandFromNode(node, &band))
             continue;
         m_keptBands.push_back(std::move(band));
-        m_bands.push_back(compiler->compile(m_keptBands.back(), kind));
+        m_bands.push_back(compiler->compile(m_keptBands.back(), kind, &report));
     }
     std::vector<const CompiledBand*> groupFooters;
     for (const CompiledBand& b : m_bands) {

@@ -4,6 +4,8 @@
 // together (data bands with their headers, footers, details and child bands).
 
 #include "report/model/ReportModel.h"
+#include "report/objects/SpecialObject.h"
+#include "report/prepare/Highlights.h"
 #include "report/prepare/PrepareContext.h"
 #include "report/prepared/PreparedReport.h"
 
@@ -24,6 +26,9 @@ struct CompiledObject {
     int style = 0;
     int image = -1;
     bool usesTotalPages = false;
+    std::shared_ptr<const SpecialObject> special; // special objects: how they print
+    std::vector<CompiledHighlight> highlights;    // text objects: conditional looks
+    int script = -1; // its state among the run's script objects; -1 without a script
 };
 
 /// A template band with its objects, subreports and outline expression compiled.
@@ -33,19 +38,27 @@ struct CompiledBand {
     std::vector<CompiledObject> objects;
     std::vector<SubreportRef> subreports;
     std::optional<Expression> outline;
+    int script = -1; // its state among the run's script objects; -1 without a script
 };
 
 /// Compiles bands into the styles and images of one prepared report, sharing pictures.
 class BandCompiler
 {
 public:
-    explicit BandCompiler(PreparedReport* out) : m_out(out) {}
-    CompiledBand compile(const Band& band, LinkedBand linked);
+    /// keepHidden compiles hidden objects too: a script may show them.
+    explicit BandCompiler(PreparedReport* out, bool keepHidden = false)
+        : m_out(out), m_keepHidden(keepHidden)
+    {
+    }
+    /// report: the template the band belongs to (special objects may look up its parts).
+    CompiledBand compile(const Band& band, LinkedBand linked,
+                         const ReportTemplate* report = nullptr);
     /// Whether a compiled text computes with the page total, so it needs its value.
     bool computesWithTotalPages() const { return m_computesWithTotalPages; }
 
 private:
     PreparedReport* m_out;
+    bool m_keepHidden;
     QHash<QString, int> m_imageCache;
     bool m_computesWithTotalPages = false;
 };
@@ -80,6 +93,9 @@ public:
     BandPlan& operator=(const BandPlan&) = delete;
 
     const ReportPage& page() const { return m_page; }
+    /// Every compiled band of the page, the linked ones read from kept elements too.
+    std::deque<CompiledBand>& bands() { return m_bands; }
+    const std::deque<CompiledBand>& bands() const { return m_bands; }
     /// The first band of a kind.
     const CompiledBand* find(Band::Type type) const;
     /// The child band printed after a band; nullptr when it has none.

@@ -5,6 +5,7 @@
 
 #include "report/prepare/BandPlan.h"
 
+#include <memory>
 #include <variant>
 
 namespace orvel::report::prepare
@@ -14,6 +15,25 @@ namespace orvel::report::prepare
 struct BandItem {
     PreparedItem item;
     bool totalPages = false; // holds the page-total mark
+};
+
+/// An object as a script left it for one print of its band.
+struct ObjectView {
+    const ReportObject* object = nullptr;
+    const TextTemplate* text = nullptr;
+    int style = 0;
+    int image = -1;
+    bool shown = true;
+    bool totalPages = false; // its text holds the page total
+};
+
+/// A band's objects as its events left them for one print, kept with the evaluated band
+/// so it is laid out again on a later page without running the events twice.
+struct BandPrint {
+    double height = 0;
+    std::vector<ObjectView> views;                 // one per compiled object
+    std::vector<QString> texts;                    // memo texts as evaluated
+    std::vector<std::shared_ptr<const void>> keep; // owners of what the views point to
 };
 
 /// One band evaluated for the current row.
@@ -28,6 +48,11 @@ struct BandInstance {
     bool live = true; // still the current row: it can be evaluated again on a new page
     QString outline;  // outline caption, empty for none
     double outlineY = 0;
+    // With a script: how its events left the objects, whether they hid the band (it then
+    // prints nothing), and the bands Engine.ShowBand printed before and after it.
+    std::shared_ptr<const BandPrint> scripted;
+    bool hidden = false;
+    std::vector<BandInstance> shownBefore, shownAfter;
 };
 
 class BandRecording;

@@ -37,18 +37,30 @@ DataRun::~DataRun()
 
 void DataRun::print(const CompiledBand* band, double width, int cell, double x)
 {
-    if (!band || !band->band->visible)
+    putShown();
+    if (!band || !m_renderer->mayPrint(*band))
         return;
     std::vector<BandInstance> chain;
-    chain.push_back(m_renderer->evaluate(*band, width < 0 ? band->band->width : width));
-    chain.back().cell = cell;
-    chain.back().x = x;
+    BandInstance first = m_renderer->evaluate(*band, width < 0 ? band->band->width : width);
+    first.cell = cell;
+    first.x = x;
+    // A band a script hid takes its child bands with it.
+    const bool hidden = first.hidden;
+    BandRenderer::append(std::move(first), &chain);
     int depth = 0;
-    for (const CompiledBand* c = m_plan.childOf(*band); c && depth < MaxChildChain;
-         c = m_plan.childOf(*c), ++depth)
-        if (c->band->visible)
-            chain.push_back(m_renderer->evaluate(*c, c->band->width));
-    m_sink->put(std::move(chain), band->band->keepChild);
+    for (const CompiledBand* c = hidden ? nullptr : m_plan.childOf(*band);
+         c && depth < MaxChildChain; c = m_plan.childOf(*c), ++depth)
+        if (m_renderer->mayPrint(*c))
+            BandRenderer::append(m_renderer->evaluate(*c, c->band->width), &chain);
+    if (!chain.empty())
+        m_sink->put(std::move(chain), band->band->keepChild);
+}
+
+void DataRun::putShown()
+{
+    std::vector<BandInstance> shown = m_renderer->takeShown();
+    if (!shown.empty())
+        m_sink->put(std::move(shown), false);
 }
 
 void DataRun::run()
@@ -188,6 +200,7 @@ void DataRun::runNode(const DataNode& node, bool grouped)
         for (int i = 0; i < band.rowCount; ++i)
             if (printsRow(node)) {
                 start();
+                m_renderer->afterData(*node.band);
                 printRow(node);
             }
     } else {
@@ -209,6 +222,7 @@ void DataRun::runNode(const DataNode& node, bool grouped)
             if (!rowMatches(node, source) || !printsRow(node))
                 continue;
             start();
+            m_renderer->afterData(*node.band);
             if (grouped) {
                 size_t changed = headers.size();
                 for (size_t g = 0; g < headers.size(); ++g) {

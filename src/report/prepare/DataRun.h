@@ -34,6 +34,8 @@ private:
     void printRow(const DataNode& node);
     void startGroups(size_t from);
     void closeGroups(Groups& groups, size_t from, DataSource* source);
+    /// Bands a script showed outside any band's print, where the run stands.
+    void putShown();
 
     const BandPlan& m_plan;
     RowContext* m_ctx;

@@ -58,7 +58,7 @@ void PageLayout::again(BandInstance* b)
         return;
     const int cell = b->cell;
     const double x = b->x;
-    *b = m_renderer->evaluate(*b->band, b->width);
+    *b = m_renderer->again(*b);
     b->cell = cell;
     b->x = x;
 }
@@ -208,11 +208,18 @@ double PageLayout::stackFixed(const CompiledBand* band, double y)
     // Page furniture and repeated headers: placed where they belong, with their children.
     int depth = 0;
     for (const CompiledBand* b = band; b && depth < 32; b = m_plan.childOf(*b), ++depth) {
-        if (!b->band->visible)
+        if (!m_renderer->mayPrint(*b))
             continue;
-        const BandInstance inst = m_renderer->evaluate(*b, b->band->width);
-        putItems(inst, y);
-        y += inst.height;
+        BandInstance inst = m_renderer->evaluate(*b, b->band->width);
+        const bool hidden = inst.hidden; // a band a script hid takes its children with it
+        std::vector<BandInstance> shown;
+        BandRenderer::append(std::move(inst), &shown);
+        for (const BandInstance& it : shown) {
+            putItems(it, y);
+            y += it.height;
+        }
+        if (hidden)
+            break;
     }
     return y;
 }
@@ -221,9 +228,12 @@ void PageLayout::startColumn()
 {
     m_y = stackFixed(m_plan.find(Band::ColumnHeader), m_columnTop);
     for (const CompiledBand* header : m_repeated) {
-        const BandInstance inst = m_renderer->evaluate(*header, header->band->width);
-        putItems(inst, m_y);
-        m_y += inst.height;
+        std::vector<BandInstance> shown;
+        BandRenderer::append(m_renderer->evaluate(*header, header->band->width), &shown);
+        for (const BandInstance& inst : shown) {
+            putItems(inst, m_y);
+            m_y += inst.height;
+        }
     }
     m_freshTop = m_y;
     m_fresh = true;
@@ -276,7 +286,7 @@ void PageLayout::newPage()
 void PageLayout::finishPage(bool last)
 {
     const CompiledBand* footer = m_plan.find(Band::PageFooter);
-    if (!footer || !footer->band->visible)
+    if (!footer || !m_renderer->mayPrint(*footer))
         return;
     if ((last && !footer->band->printOnLastPage) ||
         (m_out->pages.size() == 1 && !footer->band->printOnFirstPage))
@@ -286,20 +296,32 @@ void PageLayout::finishPage(bool last)
     int depth = 0;
     double at = y;
     for (const CompiledBand* b = footer; b && depth < 32; b = m_plan.childOf(*b), ++depth) {
-        if (!b->band->visible)
+        if (!m_renderer->mayPrint(*b))
             continue;
-        putItems(m_renderer->evaluate(*b, b->band->width), at);
-        at += b->band->height;
+        BandInstance inst = m_renderer->evaluate(*b, b->band->width);
+        const bool hidden = inst.hidden;
+        std::vector<BandInstance> shown;
+        BandRenderer::append(std::move(inst), &shown);
+        for (const BandInstance& it : shown) {
+            putItems(it, at);
+            at += it.band == b ? b->band->height : it.height;
+        }
+        if (hidden)
+            break;
     }
 }
 
 void PageLayout::printColumnFooter()
 {
     const CompiledBand* footer = m_plan.find(Band::ColumnFooter);
-    if (!footer || !footer->band->visible || m_dataDone)
+    if (!footer || !m_renderer->mayPrint(*footer) || m_dataDone)
         return;
-    putItems(m_renderer->evaluate(*footer, footer->band->width), m_y);
-    m_y += footer->band->height;
+    std::vector<BandInstance> shown;
+    BandRenderer::append(m_renderer->evaluate(*footer, footer->band->width), &shown);
+    for (const BandInstance& inst : shown) {
+        putItems(inst, m_y);
+        m_y += inst.band == footer ? footer->band->height : inst.height;
+    }
 }
 
 void PageLayout::nextColumnOrPage()

@@ -24,6 +24,20 @@ struct PageLimit {
 struct PrepareCancelled {
 };
 
+/// Thrown when the template's script fails: the interpreter's message with its location.
+struct ScriptStopped {
+    QString message;
+};
+
+/// Names expressions read beyond the system variables (report and script variables).
+class VariableLookup
+{
+public:
+    virtual ~VariableLookup() = default;
+    /// Invalid when the name is unknown.
+    virtual QVariant variable(const QString& name) const = 0;
+};
+
 /// Told the number of pages made so far, each time a page is started; false stops.
 using PrepareProgress = std::function<bool(int pages)>;
 
@@ -112,8 +126,10 @@ public:
     int runningLine = 1; // [Line#]: the row within the data band, over its groups
     int totalPages = 0;  // once known (a second pass); until then texts hold the mark
     QString copyName;    // [CopyName#]: empty for a single copy
+    QVariant value;      // Value in a highlight condition: the memo's value being printed
     QDateTime now;
     std::vector<Accumulator>* accumulators = nullptr;
+    const VariableLookup* variables = nullptr; // with a script: its and the report's variables
 
     /// Binds a data set name (ignoring case); a later binding of the same name wins.
     void bind(const QString& name, DataSource* source)
@@ -196,7 +212,9 @@ public:
             return now.time();
         if (n == QLatin1String("now"))
             return now;
-        return {};
+        if (n == QLatin1String("value"))
+            return value;
+        return variables ? variables->variable(name) : QVariant();
     }
 
 private:

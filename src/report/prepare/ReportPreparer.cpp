@@ -1,6 +1,7 @@
 #include "report/prepare/ReportPreparer.h"
 
 #include "report/prepare/PageLayout.h"
+#include "report/prepare/ScriptEvents.h"
 #include "report/template/TemplateFormat.h"
 
 #include <QSet>
@@ -62,7 +63,11 @@ bool ReportPreparer::prepare(PreparedReport* out)
         for (const Band& band : page.bands)
             collectSubreportPages(band.kept.children, &subreportPages);
     }
-    BandCompiler compiler(out);
+    // A template whose script has nothing to run prepares without it, as fast as any.
+    std::shared_ptr<const ScriptProgram> program;
+    if (!ScriptEvents::compile(m_report, m_presenter != nullptr, &program, &m_error))
+        return false;
+    BandCompiler compiler(out, program != nullptr);
     std::deque<BandPlan> plans;
     for (const ReportPage& page : m_report.pages)
         plans.emplace_back(page, m_report, &compiler);
@@ -73,8 +78,23 @@ bool ReportPreparer::prepare(PreparedReport* out)
         return nullptr;
     });
 
+    std::unique_ptr<ScriptEvents> script;
+    if (program) {
+        script = std::make_unique<ScriptEvents>(program, m_report, plans, out, ctx, renderer,
+                                                m_templateFolder, m_scriptLimits);
+        if (!script->error().isEmpty()) {
+            m_error = script->error();
+            out->clear();
+            return false;
+        }
+        renderer.setScript(script.get());
+        ctx.variables = script.get();
+    }
+
     std::vector<std::pair<int, int>> totals;
     try {
+        if (script && !script->begin(m_presenter))
+            throw PrepareCancelled{};
         // Texts that compute with the page total ([IIF(<Page> = <TotalPages>, ...)]) are
         // laid out again once it is known, until it holds: a changed text may move a break.
         constexpr int MaxPasses = 3;
@@ -82,6 +102,8 @@ bool ReportPreparer::prepare(PreparedReport* out)
             out->pages.clear();
             out->outline.clear();
             totals.clear();
+            if (script)
+                script->startPass();
             for (const BandPlan& plan : plans) {
                 if (subreportPages.contains(plan.page().name))
                     continue;
@@ -90,11 +112,19 @@ bool ReportPreparer::prepare(PreparedReport* out)
                 totals.insert(totals.end(), layout.totalPageItems.begin(),
                               layout.totalPageItems.end());
             }
-            if (!compiler.computesWithTotalPages() || ctx.totalPages == int(out->pages.size()))
+            if (script)
+                script->stopPass();
+            const bool withTotal =
+                compiler.computesWithTotalPages() || (script && script->usesTotalPages());
+            if (!withTotal || ctx.totalPages == int(out->pages.size()))
                 break;
             ctx.totalPages = int(out->pages.size());
         }
     } catch (const PageLimit& e) {
+        m_error = e.message;
+        out->clear();
+        return false;
+    } catch (const ScriptStopped& e) {
         m_error = e.message;
         out->clear();
         return false;

@@ -3,12 +3,15 @@
 #include "report/data/DataSource.h"
 #include "report/model/ReportModel.h"
 #include "report/prepared/PreparedReport.h"
+#include "report/script/Script.h"
 
 #include <QDateTime>
 #include <functional>
 
 namespace orvel::report
 {
+
+class DialogPresenter;
 
 /// Lays out a template's bands over the rows of its data set into prepared pages.
 class ReportPreparer
@@ -30,7 +33,18 @@ public:
     void setProgress(std::function<bool(int pages)> progress) { m_progress = std::move(progress); }
     bool wasCancelled() const { return m_cancelled; }
 
-    /// Replaces out's pages; false with errorString() set on failure.
+    /// Shows the template's dialog pages before preparing (none without one); a dialog the
+    /// user cancels stops preparing as the progress callback does.
+    void setDialogPresenter(DialogPresenter* presenter) { m_presenter = presenter; }
+    /// The folder the template was read from: the script's relative picture paths start
+    /// there (default: the current folder).
+    void setTemplateFolder(const QString& folder) { m_templateFolder = folder; }
+    /// Budgets of the template's script, for each of its entries (main block, one event).
+    void setScriptLimits(const ScriptLimits& limits) { m_scriptLimits = limits; }
+
+    /// Replaces out's pages; false with errorString() set on failure, among them a
+    /// failing script ("스크립트 오류 ..." with the handler and line). Nothing of a failed
+    /// report is kept.
     bool prepare(PreparedReport* out);
     QString errorString() const { return m_error; }
 
@@ -44,6 +58,9 @@ private:
     std::function<bool(int)> m_progress;
     bool m_cancelled = false;
     QString m_error;
+    DialogPresenter* m_presenter = nullptr;
+    QString m_templateFolder;
+    ScriptLimits m_scriptLimits;
 };
 
 } // namespace orvel::report

@@ -20,6 +20,8 @@ std::shared_ptr<const ScriptProgram> ScriptProgram::compile(const QString& sourc
     }
     for (size_t i = 0; i < program->m_data.routines.size(); ++i)
         program->m_byName.insert(program->m_data.routines[i]->name.toLower(), int(i));
+    for (size_t i = 0; i < program->m_data.globalNames.size(); ++i)
+        program->m_globalByName.insert(program->m_data.globalNames[i].toLower(), int(i));
     if (error)
         *error = {};
     return program;
@@ -42,6 +44,11 @@ int ScriptProgram::findRoutine(const QString& name) const
     return m_byName.value(name.toLower(), -1);
 }
 
+int ScriptProgram::findGlobal(const QString& name) const
+{
+    return m_globalByName.value(name.toLower(), -1);
+}
+
 QStringList ScriptProgram::objectNames() const
 {
     return QStringList(m_data.objectNames.begin(), m_data.objectNames.end());
@@ -60,6 +67,27 @@ void ScriptRunner::reset()
 {
     m_interpreter->reset();
     m_error = {};
+}
+
+void ScriptRunner::resetBudget()
+{
+    m_interpreter->resetBudget();
+}
+
+std::vector<ScriptValue> ScriptRunner::globals() const
+{
+    return m_interpreter->globals();
+}
+
+void ScriptRunner::restoreGlobals(const std::vector<ScriptValue>& values)
+{
+    m_interpreter->setGlobals(values);
+}
+
+QVariant ScriptRunner::global(const QString& name) const
+{
+    const int slot = m_program->findGlobal(name);
+    return slot < 0 ? QVariant() : m_interpreter->globals()[slot].toVariant();
 }
 
 template <typename F> bool ScriptRunner::guarded(const QString& handler, F&& run)

@@ -42,12 +42,15 @@ public:
     int findRoutine(const QString& name) const;
     /// Names the script uses as report objects (Memo1, MasterData1, Engine ...).
     QStringList objectNames() const;
+    /// The slot of a global variable (ignoring case), -1 when the script declares none.
+    int findGlobal(const QString& name) const;
     bool hasMainCode() const { return !m_data.main.empty(); }
     const ScriptProgramData& data() const { return m_data; }
 
 private:
     ScriptProgramData m_data;
     QHash<QString, int> m_byName;
+    QHash<QString, int> m_globalByName;
 };
 
 /// Runs a compiled script against one report: the main block once, then event handlers.
@@ -64,6 +67,14 @@ public:
     /// Starts a new report run: global variables back to their initial values, budgets
     /// full, object names looked up afresh.
     void reset();
+    /// Fills the step and time budgets again without touching the globals: a report gives
+    /// each top-level entry (the main block, one event) the whole budget.
+    void resetBudget();
+    /// The global variables' values, to start later runs from this state.
+    std::vector<ScriptValue> globals() const;
+    void restoreGlobals(const std::vector<ScriptValue>& values);
+    /// A global variable's value by name (ignoring case); invalid when there is none.
+    QVariant global(const QString& name) const;
     bool runMain();
     /// Calls an event handler: its first parameter (Sender) is bound to the object handle
     /// (nil when sender < 0), further parameters get their type's empty value.

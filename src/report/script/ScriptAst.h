@@ -47,6 +47,7 @@ struct ScriptExpr {
         Object,    // slot: index into the program's object names
         Field,     // name: data set, path: field
         Variable,  // name: report variable written <Name>
+        Report,    // name: an expression of the report's own language, written [..]
         Unary,     // op args[0]
         Binary,    // args[0] op args[1]; And/Or evaluate the right side only when needed
         SetOf,     // [args...]; a Range node stands for a..b

@@ -46,6 +46,11 @@ std::optional<ScriptValue> find(const QString& lower)
             {"fsbold", 1}, {"fsitalic", 2}, {"fsunderline", 4}, {"fsstrikeout", 8}};
         for (const auto& [name, value] : styles)
             t.insert(QString::fromLatin1(name), ScriptValue::set(value));
+        // Frame sides, a set too; bits as FrameSpec::Side.
+        const std::pair<const char*, qint64> sides[] = {
+            {"ftleft", 1}, {"ftright", 2}, {"fttop", 4}, {"ftbottom", 8}};
+        for (const auto& [name, value] : sides)
+            t.insert(QString::fromLatin1(name), ScriptValue::set(value));
         // Text alignment, as the template's HAlign and VAlign attributes number them.
         const std::pair<const char*, qint64> aligns[] = {
             {"haleft", 0},         {"haright", 1},  {"hacenter", 2}, {"hablock", 3},

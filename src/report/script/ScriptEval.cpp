@@ -29,6 +29,12 @@ ScriptValue ScriptInterpreter::eval(const ScriptExpr& e)
     }
     case ScriptExpr::Variable:
         return ScriptValue::fromVariant(m_host.variable(e.name));
+    case ScriptExpr::Report: {
+        const QVariant v = m_host.evaluate(e.name);
+        if (!v.isValid())
+            fail(QStringLiteral("식을 계산할 수 없습니다: [%1]").arg(e.name));
+        return ScriptValue::fromVariant(v);
+    }
     case ScriptExpr::Unary:
         return ScriptOps::unary(e.op, eval(*e.args[0]));
     case ScriptExpr::Binary:
@@ -140,9 +146,10 @@ ScriptValue ScriptInterpreter::builtin(const ScriptExpr& e)
     case ScriptBuiltins::ShowMessage: {
         const QString text = eval(*e.args[0]).toText();
         // A message box waits for the user: that time is not the script's.
-        stopClock();
+        QElapsedTimer waiting;
+        waiting.start();
         m_host.showMessage(text);
-        startClock();
+        m_usedNs -= waiting.nsecsElapsed();
         return {};
     }
     default:

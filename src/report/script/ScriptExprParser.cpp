@@ -206,6 +206,11 @@ ScriptExprPtr ScriptParser::primary()
         e->name = t.text;
         return e;
     }
+    case ScriptToken::Report: {
+        auto e = node(ScriptExpr::Report, next());
+        e->name = t.text;
+        return e;
+    }
     case ScriptToken::Ident: {
         const ScriptToken at = t;
         ScriptExprPtr e = designator(false);

@@ -51,6 +51,14 @@ public:
     virtual QVariant variable(const QString& name) = 0;
     virtual void setVariable(const QString& name, const QVariant& value) = 0;
 
+    /// The value of [expression] in the script, computed by the report's expression engine
+    /// for the current row; invalid when it cannot be computed.
+    virtual QVariant evaluate(const QString& expression)
+    {
+        Q_UNUSED(expression);
+        return {};
+    }
+
     /// ShowMessage(text). The time it takes (a dialog waiting for the user) is not counted
     /// against the script's time budget.
     virtual void showMessage(const QString& text) = 0;

@@ -3,6 +3,8 @@
 #include "report/script/ScriptBuiltins.h"
 #include "report/script/ScriptOps.h"
 
+#include <algorithm>
+
 namespace orvel::report
 {
 
@@ -45,24 +47,38 @@ void ScriptInterpreter::reset()
 {
     m_globals = m_prog.globalInit;
     m_objects.assign(m_prog.objectNames.size(), -2);
+    m_clockDepth = 0;
+    resetBudget();
+}
+
+void ScriptInterpreter::resetBudget()
+{
     m_steps = 0;
     m_nextCheck = 0;
     m_usedNs = 0;
+    if (m_clockDepth > 0)
+        m_clock.start();
+}
+
+void ScriptInterpreter::setGlobals(const std::vector<ScriptValue>& values)
+{
+    if (values.size() == m_globals.size())
+        m_globals = values;
 }
 
 // ---- budgets
 
+// An entry made while another runs (a host call that runs a handler) shares its clock.
 void ScriptInterpreter::startClock()
 {
-    m_clock.start();
-    m_clockRunning = true;
+    if (m_clockDepth++ == 0)
+        m_clock.start();
 }
 
 void ScriptInterpreter::stopClock()
 {
-    if (m_clockRunning)
+    if (m_clockDepth > 0 && --m_clockDepth == 0)
         m_usedNs += m_clock.nsecsElapsed();
-    m_clockRunning = false;
 }
 
 void ScriptInterpreter::limit(const QString& message)
@@ -76,7 +92,7 @@ void ScriptInterpreter::checkpoint()
         limit(QStringLiteral("실행 단계 한도(%1)를 넘었습니다. 끝나지 않는 반복이 있는지 "
                              "확인하세요")
                   .arg(m_limits.maxSteps));
-    const qint64 used = m_usedNs + (m_clockRunning ? m_clock.nsecsElapsed() : 0);
+    const qint64 used = m_usedNs + (m_clockDepth > 0 ? m_clock.nsecsElapsed() : 0);
     if (used > qint64(m_limits.maxMilliseconds) * 1000000)
         limit(QStringLiteral("실행 시간 한도(%1 ms)를 넘었습니다").arg(m_limits.maxMilliseconds));
     m_nextCheck = std::min(m_steps + 1024, m_limits.maxSteps + 1);
@@ -100,6 +116,9 @@ void ScriptInterpreter::runMain()
         }
         stopClock();
         throw;
+    } catch (...) {
+        stopClock();
+        throw;
     }
     stopClock();
 }
@@ -112,7 +131,10 @@ ScriptValue ScriptInterpreter::call(int routine, std::vector<ScriptValue> args)
         checkpoint();
         args.resize(r.params.size());
         // A var parameter called from outside has no caller's variable: give it a cell.
-        std::vector<ScriptValue> cells(args.size());
+        std::vector<ScriptValue> cells;
+        if (std::any_of(r.params.begin(), r.params.end(),
+                        [](const ScriptParam& p) { return p.byRef; }))
+            cells.resize(args.size());
         for (size_t i = 0; i < args.size(); ++i) {
             if (r.params[i].byRef) {
                 cells[i] = ScriptOps::initial(r.params[i].type);

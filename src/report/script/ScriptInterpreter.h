@@ -17,6 +17,10 @@ public:
                       const ScriptLimits& limits);
 
     void reset();
+    void resetBudget();
+    const std::vector<ScriptValue>& globals() const { return m_globals; }
+    /// Values for every global; a list of another length is ignored.
+    void setGlobals(const std::vector<ScriptValue>& values);
     void runMain();
     /// args: one value per parameter (references for var parameters are made here).
     ScriptValue call(int routine, std::vector<ScriptValue> args);
@@ -73,8 +77,8 @@ private:
     int m_line = 0;
     qint64 m_steps = 0;
     qint64 m_nextCheck = 0;
-    qint64 m_usedNs = 0; // script time of this run, the running entry excluded
-    bool m_clockRunning = false;
+    qint64 m_usedNs = 0;  // script time of this run, the running entry excluded
+    int m_clockDepth = 0; // entries running: a host call may enter the script again
     QElapsedTimer m_clock;
 };
 

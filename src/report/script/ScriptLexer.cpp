@@ -98,6 +98,8 @@ private:
             return text(t);
         if (c == QLatin1Char('<') && angleName(t))
             return;
+        if (c == QLatin1Char('[') && reportExpression(t))
+            return;
         static const char* const twoChar[] = {":=", "<=", ">=", "<>", ".."};
         for (const char* s : twoChar) {
             if (c == QLatin1Char(s[0]) && at(pos + 1) == QLatin1Char(s[1])) {
@@ -235,6 +237,44 @@ private:
         return true;
     }
 
+    // [Page#], [RPTDB."name"], [<Total> * 2]: a report expression in brackets. It is told
+    // from a set constructor by what no Pascal set holds: a double quote, '#' next to a
+    // name (Page#), or '<' right after the bracket. Single-quoted strings inside are skipped.
+    bool reportExpression(ScriptToken& t)
+    {
+        int depth = 0;
+        bool report = at(pos + 1) == QLatin1Char('<');
+        for (qsizetype p = pos; p < src.size(); ++p) {
+            const QChar c = src[p];
+            if (c == QLatin1Char('\n'))
+                return false;
+            if (c == QLatin1Char('\'')) {
+                const qsizetype close = src.indexOf(QLatin1Char('\''), p + 1);
+                if (close < 0)
+                    return false;
+                p = close;
+            } else if (c == QLatin1Char('"')) {
+                report = true;
+                const qsizetype close = src.indexOf(QLatin1Char('"'), p + 1);
+                if (close < 0)
+                    return false;
+                p = close;
+            } else if (c == QLatin1Char('#') && (identChar(at(p - 1)) || at(p + 1).isLetter())) {
+                report = true;
+            } else if (c == QLatin1Char('[')) {
+                ++depth;
+            } else if (c == QLatin1Char(']') && --depth == 0) {
+                if (!report)
+                    return false;
+                t.kind = ScriptToken::Report;
+                t.text = src.mid(pos + 1, p - pos - 1).trimmed();
+                pos = p + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
     const QString& src;
     qsizetype pos = 0;
     qsizetype lineStart = 0;
@@ -260,6 +300,8 @@ QString ScriptToken::describe() const
         return QStringLiteral("데이터 필드");
     case Variable:
         return QStringLiteral("변수 <%1>").arg(text);
+    case Report:
+        return QStringLiteral("보고서 식 [%1]").arg(text);
     case Symbol:
         return QLatin1Char('\'') + lower + QLatin1Char('\'');
     }

@@ -19,6 +19,7 @@ struct ScriptToken {
         Text,     // text: the string's value ('..' and #nn runs joined)
         Field,    // <DataSet."field">: text = data set, field = field name
         Variable, // <Name>: text = the report variable's name
+        Report,   // [expression] of the report's own language: text = the expression
         Symbol    // lower: the symbol itself (":=", "<=", "..", "(", ...)
     };
     Kind kind = End;
