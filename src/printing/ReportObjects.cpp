@@ -10,6 +10,7 @@ namespace orvel
 ReportObjects::ReportObjects(Query& rptdb, const QString& programDir) : TR_DataSet(rptdb)
 {
     TR_Edit.labelSheetsFile = QDir(programDir).filePath(QStringLiteral("OrvelLabels.ini"));
+    TR_View.setDialogPresenter(&dialogPresenter);
 }
 
 void ReportObjects::bindRptdb()

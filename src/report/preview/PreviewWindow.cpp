@@ -377,10 +377,25 @@ void PreviewWindow::onPrintOptions()
 void PreviewWindow::onEdit()
 {
     // A saved template is prepared again, so the preview shows what was designed.
-    if (showDesigner(m_report, this, defaultDesignerOptions())) {
+    if (showDesigner(m_report, this, defaultDesignerOptions()))
+        prepareAgain();
+}
+
+void PreviewWindow::prepareAgain()
+{
+    // A template's dialog pages show again; cancelling them keeps the pages shown so far.
+    PreparedReport shown = std::move(m_report.prepared());
+    m_report.prepared().clear();
+    try {
         m_report.prepare();
+    } catch (const ReportCancelled&) {
+        m_report.prepared() = std::move(shown);
+    } catch (...) {
+        m_report.prepared() = std::move(shown);
         refresh();
+        throw;
     }
+    refresh();
 }
 
 void PreviewWindow::openPrepared(const QString& path)
@@ -517,8 +532,7 @@ void PreviewWindow::applyPageSetup(const PageSetup& s)
         p.topMargin = s.top;
         p.bottomMargin = s.bottom;
     }
-    m_report.prepare();
-    refresh();
+    prepareAgain();
 }
 
 void PreviewWindow::onPageSetup()

@@ -73,6 +73,8 @@ private:
     void onOutline();
     void onPageSetup();
     void onEdit();
+    /// Prepares the report again after its template or paper changed.
+    void prepareAgain();
     void onFirst();
     void onPrevious();
     void onNext();
