@@ -39,6 +39,7 @@ void Report::clear()
     m_template = ReportTemplate();
     m_prepared.clear();
     m_templatePath.clear();
+    m_dialogAnswers = DialogPages();
 }
 
 bool Report::loadTemplate(const QString& path)
@@ -97,6 +98,7 @@ void Report::prepare(const std::function<bool(int pages)>& progress)
             preparer.addDataSource(name, source);
     preparer.setProgress(progress);
     preparer.setDialogPresenter(m_presenter);
+    preparer.setDialogAnswers(&m_dialogAnswers);
     if (!m_templatePath.isEmpty())
         preparer.setTemplateFolder(QFileInfo(m_templatePath).absolutePath());
     if (!preparer.prepare(&m_prepared)) {

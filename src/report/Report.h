@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/data/DataSource.h"
+#include "report/dialog/DialogPages.h"
 #include "report/model/ReportModel.h"
 #include "report/prepared/PreparedReport.h"
 
@@ -10,8 +11,6 @@
 
 namespace orvel::report
 {
-
-class DialogPresenter;
 
 /// A failure of the report engine (damaged file, unwritable path ...), with its message.
 class ReportError : public std::runtime_error
@@ -91,6 +90,7 @@ private:
     std::vector<std::pair<QString, DataSource*>> m_moreSources;
     QString m_templatePath;
     DialogPresenter* m_presenter = nullptr;
+    DialogPages m_dialogAnswers; // what the user entered in the template's dialog pages last
 };
 
 } // namespace orvel::report

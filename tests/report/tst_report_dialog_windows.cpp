@@ -348,12 +348,26 @@ private slots:
         QVERIFY2(preparedText(report).contains(QStringLiteral("조회: Kim님 / 부산")),
                  qPrintable(preparedText(report)));
 
-        // Cancelled, the report is not prepared.
+        // Asked again (the preview prepares again after page setup), the dialog shows what
+        // the user entered last. Cancelled, the report is not prepared.
         seen = false;
+        QString shownText;
+        bool shownChecked = false;
+        int shownItem = -1;
         onModal<DialogPageWindow>(
-            this, [](DialogPageWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }, &seen);
+            this,
+            [&](DialogPageWindow* w) {
+                shownText = w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+                shownChecked = w->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked();
+                shownItem = w->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->currentIndex();
+                QTest::keyClick(w, Qt::Key_Escape);
+            },
+            &seen);
         QVERIFY_THROWS_EXCEPTION(ReportCancelled, report.prepare());
         QVERIFY(seen);
+        QCOMPARE(shownText, QStringLiteral("Kim님"));
+        QVERIFY(shownChecked);
+        QCOMPARE(shownItem, 1);
         QVERIFY(report.prepared().pages.empty());
     }
 

@@ -1,6 +1,8 @@
 // Script properties of dialog controls and pages: what value() reads and setValue() accepts.
 #include "report/dialog/DialogPages.h"
+
 #include "report/dialog/DialogValues.h"
+#include <algorithm>
 
 #include <cmath>
 
@@ -396,6 +398,30 @@ bool DialogPages::setValue(int handle, const QString& rawPath, const QVariant& v
         return true;
     }
     return false;
+}
+
+void DialogPages::takeAnswersFrom(const DialogPages& earlier)
+{
+    for (DialogPage& page : pages) {
+        const auto from =
+            std::find_if(earlier.pages.begin(), earlier.pages.end(), [&page](const DialogPage& p) {
+                return p.name.compare(page.name, Qt::CaseInsensitive) == 0;
+            });
+        if (from == earlier.pages.end())
+            continue;
+        for (DialogControl& c : page.controls) {
+            for (const DialogControl& e : from->controls) {
+                if (e.kind != c.kind || e.name.compare(c.name, Qt::CaseInsensitive) != 0)
+                    continue;
+                c.text = e.text;
+                c.checked = e.checked;
+                c.date = e.date;
+                if (e.itemIndex < int(c.items.size()))
+                    c.itemIndex = e.itemIndex;
+                break;
+            }
+        }
+    }
 }
 
 } // namespace orvel::report

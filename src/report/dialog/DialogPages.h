@@ -87,6 +87,9 @@ public:
 
     /// Reads the TfrxDialogPage elements kept in the template.
     static DialogPages fromTemplate(const ReportTemplate& report);
+    /// Takes over what the user entered last time: the text, check state, chosen item and
+    /// date of each control that the earlier pages have under the same page, name and kind.
+    void takeAnswersFrom(const DialogPages& earlier);
 
     bool isEmpty() const { return pages.empty(); }
     /// A control (or a page, as the index pages' controls count on after all controls) by

@@ -93,7 +93,7 @@ bool ReportPreparer::prepare(PreparedReport* out)
 
     std::vector<std::pair<int, int>> totals;
     try {
-        if (script && !script->begin(m_presenter))
+        if (script && !script->begin(m_presenter, m_dialogAnswers))
             throw PrepareCancelled{};
         // Texts that compute with the page total ([IIF(<Page> = <TotalPages>, ...)]) are
         // laid out again once it is known, until it holds: a changed text may move a break.

@@ -12,6 +12,7 @@ namespace orvel::report
 {
 
 class DialogPresenter;
+class DialogPages;
 
 /// Lays out a template's bands over the rows of its data set into prepared pages.
 class ReportPreparer
@@ -36,6 +37,9 @@ public:
     /// Shows the template's dialog pages before preparing (none without one); a dialog the
     /// user cancels stops preparing as the progress callback does.
     void setDialogPresenter(DialogPresenter* presenter) { m_presenter = presenter; }
+    /// What the user entered in the dialog pages last time: shown again, and replaced by
+    /// what the user enters now.
+    void setDialogAnswers(DialogPages* answers) { m_dialogAnswers = answers; }
     /// The folder the template was read from: the script's relative picture paths start
     /// there (default: the current folder).
     void setTemplateFolder(const QString& folder) { m_templateFolder = folder; }
@@ -59,6 +63,7 @@ private:
     bool m_cancelled = false;
     QString m_error;
     DialogPresenter* m_presenter = nullptr;
+    DialogPages* m_dialogAnswers = nullptr;
     QString m_templateFolder;
     ScriptLimits m_scriptLimits;
 };

@@ -155,7 +155,7 @@ void ScriptEvents::call(int routine, int sender)
         entry([&] { return m_runner->callHandler(routine, sender); });
 }
 
-bool ScriptEvents::begin(DialogPresenter* presenter)
+bool ScriptEvents::begin(DialogPresenter* presenter, DialogPages* answers)
 {
     m_runner->reset();
     if (presenter)
@@ -166,11 +166,15 @@ bool ScriptEvents::begin(DialogPresenter* presenter)
         events.call = [this](const QString& handler, const QString& sender) {
             return dialogEvent(handler, sender);
         };
+        if (answers)
+            m_dialogs.takeAnswersFrom(*answers);
         const bool shown = presenter->show(m_dialogs, events);
         if (!m_dialogError.isEmpty())
             throw ScriptStopped{m_dialogError};
         if (!shown)
             return false;
+        if (answers)
+            *answers = m_dialogs;
     }
     m_start = {m_runner->globals(), m_variables.state(), m_objects->state()};
     return true;

@@ -49,7 +49,9 @@ public:
 
     /// Before the first pass: the main block, then the dialog pages through presenter
     /// (none without one). False when the user cancelled a dialog.
-    bool begin(DialogPresenter* presenter);
+    /// answers (may be nullptr): what the user entered when the dialogs last showed; they
+    /// start from it and get what the user enters now.
+    bool begin(DialogPresenter* presenter, DialogPages* answers = nullptr);
     /// Each pass: the state begin() left, then OnStartReport.
     void startPass();
     /// OnStopReport.
