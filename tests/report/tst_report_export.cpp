@@ -4,6 +4,8 @@
 #include "report/export/ReportExport.h"
 #include "report/export/SimpleTextExport.h"
 #include "report/export/TextExport.h"
+#include "report/objects/RichDocument.h"
+#include "report/objects/RtfReader.h"
 #include "report/prepare/ReportPreparer.h"
 #include "report/prepared/PreparedFormat.h"
 
@@ -73,6 +75,27 @@ QString run(const QString& program, const QStringList& args)
     p.start(program, args);
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// One page holding a text "Name" at the left and, on the same row to its right, rich
+/// text of two paragraphs (the second with a line break inside it); below them a bar code
+/// and an empty rich text, which show no words.
+PreparedReport pageWithRichText()
+{
+    objects::RichDocument doc;
+    objects::RtfReader().readText(QStringLiteral("{\\rtf1 {\\b Bold} words\\par second\\line "
+                                                 "line\\par}"),
+                                  &doc);
+    PreparedReport r;
+    r.styles.push_back(ItemStyle());
+    PreparedPage page;
+    page.items.push_back({PreparedItem::Text, 0, -1, QRectF(0, 40, 96, 20), "Name"});
+    page.items.push_back(
+        {PreparedItem::RichText, 0, -1, QRectF(200, 41, 300, 60), doc.toPayload()});
+    page.items.push_back({PreparedItem::Barcode, 0, -1, QRectF(0, 200, 96, 40), "12345"});
+    page.items.push_back({PreparedItem::RichText, 0, -1, QRectF(0, 300, 96, 40), QString()});
+    r.pages.push_back(page);
+    return r;
 }
 
 } // namespace
@@ -194,6 +217,43 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral(
             "2;\"김;철수\";48058;\"부산광역시 해운대구 \"\"센텀\"\" 1\";051-765-4321")));
         QVERIFY(lines.contains(QStringLiteral("1 / 1")));
+    }
+
+    void richTextCountsAsItsWords_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        // The rich text is a cell beside the text on its row; its paragraphs are lines.
+        QTest::addRow("csv") << "csv"
+                             << "Name;\"Bold words\nsecond\nline\"\r\n";
+        QTest::addRow("simple text") << "simple"
+                                     << "Name Bold words second line\r\n";
+        // On the character grid: 8 px a column, 16 px a line, so the rich text starts in
+        // column 25 of the line after the text's and goes on on the lines below it.
+        QTest::addRow("text") << "txt"
+                              << "\r\n\r\n\r\nName                     Bold words\r\n"
+                                 "                         second\r\n"
+                                 "                         line\r\n";
+    }
+
+    void richTextCountsAsItsWords()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        const PreparedReport r = pageWithRichText();
+        QByteArray bytes;
+        if (format == QLatin1String("simple")) {
+            QBuffer buf;
+            buf.open(QIODevice::WriteOnly);
+            SimpleTextExport simple;
+            QVERIFY(simple.write(r, &buf));
+            bytes = buf.data();
+        } else {
+            bytes = exportTo(format, r);
+        }
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        QCOMPARE(QString::fromUtf8(bytes), expected);
     }
 
     void htmlIsEscapedAndPaged()

@@ -14,8 +14,8 @@ bool CsvExport::write(const PreparedReport& report, QIODevice* device)
             return false;
         for (const auto& row : textRows(page)) {
             QStringList fields;
-            for (const PreparedItem* it : row) {
-                QString f = it->text;
+            for (const ExportCell& cell : row) {
+                QString f = cell.text;
                 if (f.contains(m_separator) || f.contains(QLatin1Char('"')) ||
                     f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'))) {
                     f.replace(QLatin1Char('"'), QLatin1String("\"\""));

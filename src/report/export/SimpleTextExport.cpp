@@ -15,8 +15,8 @@ bool SimpleTextExport::write(const PreparedReport& report, QIODevice* device)
             out += QLatin1Char('\f');
         for (const auto& row : textRows(report.pages[p])) {
             QStringList parts;
-            for (const PreparedItem* it : row)
-                parts << QString(it->text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            for (const ExportCell& cell : row)
+                parts << QString(cell.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
             out += parts.join(QLatin1Char(' ')) + QLatin1String("\r\n");
         }
     }

@@ -1,5 +1,7 @@
 #include "report/export/TextExport.h"
 
+#include "report/objects/ItemText.h"
+
 #include <cmath>
 
 namespace orvel::report
@@ -34,13 +36,14 @@ bool TextExport::write(const PreparedReport& report, QIODevice* device)
         const int cols = int(std::ceil(page.widthPx() / CellWidth));
         std::vector<QString> grid(rows, QString(cols, QLatin1Char(' ')));
         for (const PreparedItem& it : page.items) {
-            if (it.kind != PreparedItem::Text || it.text.isEmpty())
+            const QString text = objects::itemPlainText(it);
+            if (text.isEmpty())
                 continue;
             int row = int(std::lround(it.rect.top() / CellHeight));
             const int col0 = std::max(0, int(std::lround(it.rect.left() / CellWidth)));
             const int colEnd =
                 std::min(cols, std::max(col0 + 1, int(std::lround(it.rect.right() / CellWidth))));
-            for (const QString& line : it.text.split(QLatin1Char('\n'))) {
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
                 if (row < 0 || row >= rows)
                     break;
                 int col = col0;

@@ -1,5 +1,7 @@
 #include "report/objects/RichDocument.h"
 
+#include "report/objects/RichPicture.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,9 +16,11 @@ namespace
 
 // Limits on what a payload from a file may ask for.
 constexpr double MaxPointSize = 1000;
-constexpr double MaxIndent = 5000; // pixels
+constexpr double MaxIndent = 5000;           // pixels
+constexpr qsizetype MaxPictureRepeats = 256; // one picture shown side by side
 
 const QChar LineBreak(0x2028);
+const QChar PictureMark(0xFFFC);
 
 double bounded(const QJsonValue& v, double lo, double hi, double fallback = 0)
 {
@@ -52,10 +56,42 @@ QJsonObject runToJson(const RichRun& r)
         o.insert(QLatin1String("c"), r.color.name(QColor::HexRgb));
     if (r.background.isValid())
         o.insert(QLatin1String("h"), r.background.name(QColor::HexRgb));
+    if (r.isPicture()) {
+        o.insert(QLatin1String("img"), QString::fromLatin1(r.image.toBase64()));
+        o.insert(QLatin1String("iw"), r.imageWidth);
+        o.insert(QLatin1String("ih"), r.imageHeight);
+    }
     return o;
 }
 
-RichRun runFromJson(const QJsonObject& o)
+/// Gives the run the picture the object holds when it is sound and fits in what the
+/// document may still take; else the run is no picture and shows nothing.
+void pictureFromJson(const QJsonObject& o, RichRun* r, qsizetype* budget)
+{
+    const QString base64 = o.value(QLatin1String("img")).toString();
+    r->text.remove(PictureMark);
+    // Base64 takes four characters for three bytes: longer text cannot fit the limits.
+    if (base64.isEmpty() || base64.size() / 4 * 3 > std::min(*budget, richpicture::MaxBytes) + 3)
+        return;
+    const auto result = QByteArray::fromBase64Encoding(
+        base64.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const double w = o.value(QLatin1String("iw")).toDouble();
+    const double h = o.value(QLatin1String("ih")).toDouble();
+    const QByteArray& decoded = result.decoded;
+    if (!result || decoded.size() > std::min(*budget, richpicture::MaxBytes) ||
+        richpicture::formatOf(decoded) == richpicture::Format::None || !(w > 0) || !(h > 0) ||
+        w > richpicture::MaxSide || h > richpicture::MaxSide)
+        return;
+    const qsizetype shown = std::clamp<qsizetype>(
+        o.value(QLatin1String("t")).toString().count(PictureMark), 1, MaxPictureRepeats);
+    r->image = decoded;
+    r->imageWidth = w;
+    r->imageHeight = h;
+    r->text = QString(shown, PictureMark);
+    *budget -= decoded.size();
+}
+
+RichRun runFromJson(const QJsonObject& o, qsizetype* pictureBudget)
 {
     RichRun r;
     r.text = o.value(QLatin1String("t")).toString();
@@ -71,6 +107,7 @@ RichRun runFromJson(const QJsonObject& o)
     r.strike = o.value(QLatin1String("k")).toBool();
     r.color = colorOf(o.value(QLatin1String("c")));
     r.background = colorOf(o.value(QLatin1String("h")));
+    pictureFromJson(o, &r, pictureBudget);
     return r;
 }
 
@@ -80,7 +117,8 @@ bool RichRun::sameLook(const RichRun& o) const
 {
     return font == o.font && pointSize == o.pointSize && bold == o.bold && italic == o.italic &&
            underline == o.underline && strike == o.strike && color == o.color &&
-           background == o.background;
+           background == o.background && imageWidth == o.imageWidth &&
+           imageHeight == o.imageHeight && image == o.image;
 }
 
 QString RichParagraph::text() const
@@ -112,7 +150,7 @@ QString RichDocument::plainText() const
 {
     QStringList lines;
     for (const RichParagraph& p : paragraphs)
-        lines << p.text();
+        lines << QString(p.text()).remove(PictureMark);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -148,6 +186,7 @@ QString RichDocument::toPayload() const
 RichDocument RichDocument::fromPayload(const QString& payload)
 {
     RichDocument doc;
+    qsizetype pictureBudget = richpicture::MaxDocumentBytes;
     const QJsonDocument json = QJsonDocument::fromJson(payload.toUtf8());
     if (!json.isObject() || json.object().value(QLatin1String("rich")).toInt() != 1)
         return doc;
@@ -162,7 +201,7 @@ RichDocument RichDocument::fromPayload(const QString& payload)
         p.spaceBefore = bounded(o.value(QLatin1String("sb")), 0, MaxIndent);
         p.spaceAfter = bounded(o.value(QLatin1String("sa")), 0, MaxIndent);
         for (const QJsonValue& rv : o.value(QLatin1String("r")).toArray())
-            p.runs.push_back(runFromJson(rv.toObject()));
+            p.runs.push_back(runFromJson(rv.toObject(), &pictureBudget));
         doc.paragraphs.push_back(std::move(p));
     }
     return doc;

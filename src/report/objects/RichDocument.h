@@ -6,6 +6,7 @@
 
 #include "report/model/ReportModel.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <vector>
@@ -14,6 +15,8 @@ namespace orvel::report::objects
 {
 
 /// A piece of text in one look. Tabs are '\t', line breaks inside a paragraph U+2028.
+/// A run may show a picture instead: its text then holds U+FFFC once for each time the
+/// picture shows.
 struct RichRun {
     QString text;
     QString font; // family; empty: the report's fonts
@@ -22,8 +25,12 @@ struct RichRun {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    QColor color;      // invalid: automatic (black)
-    QColor background; // invalid: none
+    QColor color;                           // invalid: automatic (black)
+    QColor background;                      // invalid: none
+    QByteArray image;                       // PNG or JPEG bytes of a picture; empty: text
+    double imageWidth = 0, imageHeight = 0; // the picture's size in template pixels
+
+    bool isPicture() const { return !image.isEmpty(); }
 
     /// Whether two runs look the same (everything but the text).
     bool sameLook(const RichRun& other) const;
@@ -51,12 +58,13 @@ struct RichParagraph {
 struct RichDocument {
     std::vector<RichParagraph> paragraphs;
 
-    /// The text of all paragraphs, one line each.
+    /// The text of all paragraphs, one line each; pictures are left out.
     QString plainText() const;
     bool isEmpty() const { return paragraphs.empty(); }
 
-    /// The compact form prepared items carry (JSON); fromPayload reads it back and gives
-    /// an empty document for text that is no payload.
+    /// The compact form prepared items carry (JSON, pictures in base64); fromPayload reads
+    /// it back and gives an empty document for text that is no payload. Pictures that are
+    /// no PNG or JPEG, too large or beyond the document's share are left out.
     QString toPayload() const;
     static RichDocument fromPayload(const QString& payload);
     /// A document of plain text: one paragraph per line, in the default look.

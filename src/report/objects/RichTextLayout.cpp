@@ -1,5 +1,6 @@
 #include "report/objects/RichTextLayout.h"
 
+#include "report/objects/RichPicture.h"
 #include "report/render/ReportFonts.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +15,7 @@ namespace
 {
 
 constexpr int DotsPerMeter96 = 3780; // 96 dpi
+const QChar PictureMark(0xFFFC);
 
 QStringList families(const QString& first)
 {
@@ -101,11 +103,43 @@ RichTextLayout::RichTextLayout(const RichDocument& doc, double width)
         } else {
             cursor.insertBlock(blockFormat(p), mark);
         }
-        for (const RichRun& run : p.runs)
-            if (!run.text.isEmpty())
-                cursor.insertText(run.text, charFormat(run));
+        for (const RichRun& run : p.runs) {
+            if (run.isPicture())
+                insertPicture(&cursor, run);
+            else if (!run.text.isEmpty())
+                cursor.insertText(QString(run.text).remove(PictureMark), charFormat(run));
+        }
     }
     cursor.endEditBlock();
+}
+
+void RichTextLayout::insertPicture(QTextCursor* cursor, const RichRun& run)
+{
+    // The layout takes the size from the format; the picture is decoded only to draw it.
+    const QString name = QStringLiteral("rich-picture:%1").arg(m_pictures.size());
+    m_pictures.emplace_back(QUrl(name), run.image);
+    QTextImageFormat format;
+    format.merge(charFormat(run));
+    format.setName(name);
+    format.setWidth(run.imageWidth);
+    format.setHeight(run.imageHeight);
+    for (qsizetype i = 0; i < std::max<qsizetype>(1, run.text.count(PictureMark)); ++i)
+        cursor->insertImage(format);
+}
+
+void RichTextLayout::loadPictures() const
+{
+    if (m_picturesLoaded)
+        return;
+    m_picturesLoaded = true;
+    for (const auto& [url, bytes] : m_pictures) {
+        QImage image = richpicture::decode(bytes);
+        if (image.isNull()) { // damaged: its place stays empty
+            image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+        }
+        m_doc.addResource(QTextDocument::ImageResource, url, image);
+    }
 }
 
 double RichTextLayout::height() const
@@ -120,6 +154,7 @@ double RichTextLayout::width() const
 
 void RichTextLayout::draw(QPainter* painter, const QPointF& origin) const
 {
+    loadPictures();
     painter->save();
     painter->translate(origin);
     QAbstractTextDocumentLayout::PaintContext context;

@@ -1,5 +1,6 @@
 #include "report/objects/RtfReader.h"
 
+#include "report/objects/RtfPicture.h"
 #include "report/objects/RtfWords.h"
 #include "report/template/CodePages.h"
 
@@ -19,27 +20,6 @@ constexpr int MaxWordLength = 32;
 constexpr int MaxParam = 1'000'000'000;
 constexpr int MaxTwips = 31680; // 22 inches: indents and spacing beyond any paper
 
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 double twipsToPixels(int twips)
 {
     return std::clamp(twips, -MaxTwips, MaxTwips) / 15.0; // 1440 twips an inch, 96 px an inch
@@ -58,7 +38,7 @@ public:
     void run();
 
 private:
-    enum class Dest : quint8 { Text, FontTable, ColorTable, Skip };
+    enum class Dest : quint8 { Text, FontTable, ColorTable, Picture, Skip };
     struct State {
         CharState ch;
         ParaState para;
@@ -83,6 +63,7 @@ private:
     void flushText();
     void endParagraph();
     void finishFont();
+    void finishPicture();
     void stop(const QString& why);
     void warn(const QString& what);
     QTextCodec* codecNow() const;
@@ -100,7 +81,9 @@ private:
     std::vector<State> m_stack;
     int m_lostDepth = 0; // groups opened beyond MaxDepth: skipped whole
     bool m_done = false;
-    int m_ucSkip = 0; // fallback characters still to skip after \uN
+    int m_ucSkip = 0;         // fallback characters still to skip after \uN
+    qsizetype m_starEnd = -1; // where the last \* ended: a word right after it may be known
+    Dest m_beforeStar = Dest::Text;
 
     QByteArray m_pending; // text bytes not yet decoded, all in m_pendingCodec
     QTextCodec* m_pendingCodec = nullptr;
@@ -111,6 +94,10 @@ private:
     int m_fontCharset = -1;
     QByteArray m_fontName;
     bool m_fontNameRaw = false; // the name holds characters of text read as text
+
+    RtfPicture m_picture;
+    size_t m_pictureLevel = 0; // stack depth of the group that holds \pict
+    qsizetype m_pictureBudget = richpicture::MaxDocumentBytes;
 
     std::vector<QColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
@@ -187,6 +174,8 @@ void RtfParser::closeGroup()
     }
     if (m_st.dest == Dest::FontTable)
         finishFont();
+    if (m_st.dest == Dest::Picture && m_stack.size() == m_pictureLevel)
+        finishPicture();
     if (m_stack.empty()) {
         m_done = true; // a stray brace ends the document too
         return;
@@ -200,6 +189,7 @@ void RtfParser::closeGroup()
 void RtfParser::controlWord()
 {
     const qsizetype n = m_in.size();
+    const qsizetype start = m_pos;
     if (m_pos >= n)
         return;
     if (!isLetter(m_in[m_pos])) {
@@ -231,6 +221,11 @@ void RtfParser::controlWord()
     if (m_pos < n && m_in[m_pos] == ' ')
         ++m_pos;
     const int param = int(negative ? -value : value);
+    // Word's pictures come in {\*\shppict{\pict ...}}: the one known word after \*.
+    if (start - 1 == m_starEnd && length == 7 && std::string_view(name, 7) == "shppict") {
+        m_st.dest = m_beforeStar;
+        return;
+    }
     word(overlong ? std::string_view() : std::string_view(name, size_t(length)), hasParam, param);
 }
 
@@ -239,8 +234,8 @@ void RtfParser::controlSymbol(char c)
     if (c == '\'') {
         // A byte in the current code page, even inside skipped text (it takes two digits).
         const qsizetype n = m_in.size();
-        int hi = m_pos < n ? hexValue(m_in[m_pos]) : -1;
-        int lo = m_pos + 1 < n ? hexValue(m_in[m_pos + 1]) : -1;
+        int hi = m_pos < n ? hexDigit(m_in[m_pos]) : -1;
+        int lo = m_pos + 1 < n ? hexDigit(m_in[m_pos + 1]) : -1;
         if (hi < 0 || lo < 0)
             return;
         m_pos += 2;
@@ -258,6 +253,8 @@ void RtfParser::controlSymbol(char c)
         return;
     case '*':
         flushText();
+        m_beforeStar = m_st.dest;
+        m_starEnd = m_pos;
         m_st.dest = Dest::Skip;
         return;
     default:
@@ -293,10 +290,13 @@ void RtfParser::word(std::string_view name, bool hasParam, int param)
 {
     const WordInfo* found = findWord(name);
     if (found && found->word == Word::Bin) {
-        // Binary data: its bytes are skipped whole, whatever they look like.
+        // Binary data: its bytes are taken whole, whatever they look like.
         flushText();
-        if (hasParam && param > 0)
-            m_pos += std::min<qsizetype>(param, m_in.size() - m_pos);
+        const qsizetype count =
+            hasParam && param > 0 ? std::min<qsizetype>(param, m_in.size() - m_pos) : 0;
+        if (m_lostDepth == 0 && m_st.dest == Dest::Picture)
+            m_picture.binary(m_in.sliced(m_pos, count), count == param);
+        m_pos += count;
         return;
     }
     if (ignoring())
@@ -320,6 +320,17 @@ void RtfParser::word(std::string_view name, bool hasParam, int param)
         return;
     case Word::Skip:
         m_st.dest = Dest::Skip;
+        return;
+    case Word::Pict:
+        // Pictures show in the text only; elsewhere (lists, tables of styles) they are
+        // skipped.
+        if (m_st.dest != Dest::Text) {
+            m_st.dest = Dest::Skip;
+            return;
+        }
+        m_st.dest = Dest::Picture;
+        m_picture.start();
+        m_pictureLevel = m_stack.size();
         return;
     case Word::CodePage:
     case Word::AnsiCpg:
@@ -345,6 +356,11 @@ void RtfParser::word(std::string_view name, bool hasParam, int param)
         } else if (info.word == Word::U) {
             m_ucSkip = m_st.uc;
         }
+        return;
+    }
+    if (m_st.dest == Dest::Picture) {
+        if (info.word == Word::PictProp)
+            m_picture.property(PictProp(info.arg), hasParam, param);
         return;
     }
     if (m_st.dest == Dest::ColorTable) {
@@ -408,6 +424,10 @@ void RtfParser::textByte(uchar b, bool fromHex)
             m_fontName.append(char(b));
             m_fontNameRaw |= b >= 0x80 && !fromHex && m_rawCodec;
         }
+        return;
+    }
+    if (m_st.dest == Dest::Picture) {
+        m_picture.hexByte(b);
         return;
     }
     if (m_st.dest == Dest::ColorTable) {
@@ -489,6 +509,19 @@ void RtfParser::endParagraph()
     m_doc->paragraphs.push_back(std::move(p));
 }
 
+void RtfParser::finishPicture()
+{
+    RichRun run = look();
+    if (m_st.ch.hidden || m_done || !m_picture.finish(&run, &m_pictureBudget))
+        return;
+    if (++m_runs > RtfReader::MaxRuns) {
+        stop(QStringLiteral("the text changes its look too often; the rest was left out"));
+        return;
+    }
+    ++m_chars;
+    m_para.append(run.text, run);
+}
+
 void RtfParser::finishFont()
 {
     if (m_fontNumber < 0)
@@ -534,22 +567,11 @@ RichRun RtfParser::look() const
     return r;
 }
 
-qsizetype rtfStart(QByteArrayView bytes)
-{
-    qsizetype i = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        i = 3;
-    while (i < bytes.size() &&
-           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
-        ++i;
-    return bytes.sliced(i).startsWith("{\\rtf") ? i : -1;
-}
-
 } // namespace
 
 bool RtfReader::isRtf(QByteArrayView bytes)
 {
-    return rtfStart(bytes) >= 0;
+    return documentStart(bytes) >= 0;
 }
 
 bool RtfReader::isRtfText(const QString& text)
@@ -579,7 +601,7 @@ bool RtfReader::parse(QByteArrayView rtf, bool rawUtf8, RichDocument* doc)
         m_error = QStringLiteral("the rich text is too large (%1 bytes)").arg(rtf.size());
         return false;
     }
-    const qsizetype start = rtfStart(rtf);
+    const qsizetype start = documentStart(rtf);
     if (start < 0) {
         m_error = QStringLiteral("the text is no RTF document");
         return false;

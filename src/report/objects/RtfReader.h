@@ -14,8 +14,9 @@ namespace orvel::report::objects
 /// document's code page or its font's charset (\ansicpg, \fcharset, \'hh), \uN with \ucN
 /// fallbacks, the font and colour tables, character formatting (\f \fs \b \i \ul \strike
 /// \cf \highlight \cb \plain) and paragraphs (\pard \par \line \tab \ql \qr \qc \qj \li \ri
-/// \fi \sb \sa). Destinations it does not print (\*\..., pictures, \info, style sheets,
-/// headers ...) are skipped.
+/// \fi \sb \sa), and PNG and JPEG pictures (\pict in hex or \bin, see RtfPicture) as
+/// picture runs. Destinations it does not print (\*\... but \shppict, other pictures,
+/// \info, style sheets, headers ...) are skipped.
 ///
 /// Damaged input never makes it crash, hang or grow without bound: each byte is read once,
 /// nesting deeper than MaxDepth is skipped, numbers saturate, and input, text, runs and

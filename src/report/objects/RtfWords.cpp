@@ -119,10 +119,26 @@ const std::unordered_map<std::string_view, WordInfo>& words()
         {"bin", {Word::Bin}},
         {"fonttbl", {Word::FontTable}},
         {"colortbl", {Word::ColorTable}},
+        {"pict", {Word::Pict}},
+        {"shppict", {Word::ShpPict}},
+        {"picw", {Word::PictProp, int(PictProp::Width)}},
+        {"pich", {Word::PictProp, int(PictProp::Height)}},
+        {"picwgoal", {Word::PictProp, int(PictProp::GoalWidth)}},
+        {"pichgoal", {Word::PictProp, int(PictProp::GoalHeight)}},
+        {"picscalex", {Word::PictProp, int(PictProp::ScaleX)}},
+        {"picscaley", {Word::PictProp, int(PictProp::ScaleY)}},
+        {"pngblip", {Word::PictProp, int(PictProp::Png)}},
+        {"jpegblip", {Word::PictProp, int(PictProp::Jpeg)}},
+        // Pictures in other formats (metafiles, device bitmaps) are left out.
+        {"emfblip", {Word::PictProp, int(PictProp::Other)}},
+        {"wmetafile", {Word::PictProp, int(PictProp::Other)}},
+        {"pmmetafile", {Word::PictProp, int(PictProp::Other)}},
+        {"macpict", {Word::PictProp, int(PictProp::Other)}},
+        {"dibitmap", {Word::PictProp, int(PictProp::Other)}},
+        {"wbitmap", {Word::PictProp, int(PictProp::Other)}},
         // Destinations that print nothing here.
         {"info", {Word::Skip}},
         {"stylesheet", {Word::Skip}},
-        {"pict", {Word::Skip}},
         {"nonshppict", {Word::Skip}},
         {"header", {Word::Skip}},
         {"headerl", {Word::Skip}},
@@ -224,6 +240,17 @@ bool applyFormatting(const WordInfo& info, bool hasParam, int param, CharState* 
     default:
         return false;
     }
+}
+
+qsizetype documentStart(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.sliced(i).startsWith("{\\rtf") ? i : -1;
 }
 
 const WordInfo* findWord(std::string_view name)

@@ -5,6 +5,7 @@
 
 #include "report/model/ReportModel.h"
 
+#include <QByteArrayView>
 #include <string_view>
 
 class QTextCodec;
@@ -48,14 +49,20 @@ enum class Word {
     Green,
     Blue,
     Bin,
+    Pict,
+    ShpPict,  // the picture group Word writes inside \*
+    PictProp, // arg: an rtf::PictProp
     FontTable,
     ColorTable,
     Skip
 };
 
+/// What a word inside a picture tells.
+enum class PictProp { Width, Height, GoalWidth, GoalHeight, ScaleX, ScaleY, Png, Jpeg, Other };
+
 struct WordInfo {
     Word word;
-    int arg = 0; // Word::Char: the character; Word::Align, Word::CodePage: see above
+    int arg = 0; // Word::Char: the character; Word::Align, CodePage, PictProp: see above
 };
 
 inline constexpr int DefaultHalfPoints = 24;
@@ -72,6 +79,29 @@ struct ParaState {
     HAlign align = HAlign::Left;
     int left = 0, right = 0, first = 0, before = 0, after = 0; // twips
 };
+
+inline bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+/// The value of a hex digit; -1 for other characters.
+inline int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/// Where "{\rtf" starts after a byte order mark and blanks; -1 when the bytes hold none.
+qsizetype documentStart(QByteArrayView bytes);
 
 /// What a control word does; nullptr for words the reader passes over.
 const WordInfo* findWord(std::string_view name);

@@ -6,6 +6,7 @@
 #include "report/export/ImageExport.h"
 #include "report/export/ReportExport.h"
 #include "report/export/SimpleTextExport.h"
+#include "report/objects/ItemText.h"
 #include "report/preview/FileChooser.h"
 #include "report/preview/PageSetupDialog.h"
 #include "report/preview/PreviewPageView.h"
@@ -498,8 +499,7 @@ bool PreviewWindow::findNext(const QString& text)
     for (int turn = 0; turn <= pages; ++turn) {
         const auto& items = r.pages[page].items;
         for (int i = item; i < int(items.size()); ++i) {
-            if (items[i].kind == PreparedItem::Text &&
-                items[i].text.contains(text, Qt::CaseInsensitive)) {
+            if (objects::itemPlainText(items[i]).contains(text, Qt::CaseInsensitive)) {
                 m_findPage = page;
                 m_findItem = i;
                 m_view->goToPage(page, std::max(0.0, items[i].rect.top() - 40));
