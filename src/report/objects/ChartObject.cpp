@@ -17,15 +17,19 @@
 //   chart stream (the Chart attribute, see ChartStream); a series item's own SeriesType
 //   attribute ("bar", "hbar", "line", "area", "pie", "point" or a designer class name)
 //   wins over it, so hand-written templates can do without a stream. Default: bars.
-// - A chart over a data set whose rows a data band is printing at that moment (a chart
-//   inside that band, or in its header or footer) cannot move that band's cursor: it
-//   prints as an empty chart frame. Charts over another data set, or in the report title
-//   or summary, read all rows; the cursor is left on the first row afterwards.
+// - A chart in a band printed after data rows (a group or data footer, the report summary,
+//   a page or column footer) collects its points from the rows a data band prints over
+//   its data set (for band data, from that band only) and prints those: in a group footer
+//   the rows of the group, in a data footer or the summary all rows of the band, in a page
+//   footer the rows since it last printed. Other charts read their data set themselves,
+//   from the start, leaving the cursor on the first row; a chart over the data set its own
+//   band or a header above the rows is walking cannot move that cursor and prints empty.
 #include "report/expression/DisplayFormatter.h"
 #include "report/objects/ChartData.h"
 #include "report/objects/ChartPainter.h"
 #include "report/objects/ChartStream.h"
 #include "report/objects/KeptSettings.h"
+#include "report/objects/RowCollection.h"
 #include "report/objects/SpecialKinds.h"
 #include "report/prepare/PrepareContext.h"
 
@@ -92,6 +96,7 @@ struct SeriesSpec {
     QColor color;
     bool fixed = false;
     QString dataSet;
+    QString band; // band data: the data band whose rows it reads
     ValueSource x, y;
     QStringList fixedX, fixedY;
     ChartSeries::SortOrder sort = ChartSeries::Unsorted;
@@ -121,12 +126,45 @@ bool numberOf(const QVariant& v, double* out)
     return DisplayFormatter::toNumber(v, out) && std::isfinite(*out);
 }
 
-class ChartObject : public SpecialObject
+/// The points a series collected from the rows data bands printed.
+struct CollectedSeries {
+    RowCollection rows;
+    ChartSeries points;
+};
+
+class ChartObject : public SpecialObject, public prepare::RowObserver
 {
 public:
     ChartObject(int style, QString title, bool legend, std::vector<SeriesSpec> series)
         : m_style(style), m_title(std::move(title)), m_legend(legend), m_series(std::move(series))
     {
+        for (const SeriesSpec& spec : m_series)
+            m_collected.push_back(
+                {RowCollection(spec.fixed ? QString() : spec.dataSet, spec.band), ChartSeries()});
+    }
+
+    void restart() const override
+    {
+        for (CollectedSeries& c : m_collected) {
+            c.rows.restart();
+            c.points = ChartSeries();
+        }
+    }
+
+    void rowPrinted(const prepare::RowContext& row, const DataSource* source,
+                    const QString& band) const override
+    {
+        for (size_t i = 0; i < m_series.size(); ++i) {
+            CollectedSeries& c = m_collected[i];
+            bool startOver = false;
+            if (!c.rows.accepts(row, source, band, &startOver))
+                continue;
+            if (startOver)
+                c.points = ChartSeries();
+            double v = 0;
+            if (numberOf(m_series[i].y.value(row), &v))
+                c.points.add(DisplayFormatter::plain(m_series[i].x.value(row)), v);
+        }
     }
 
     double evaluate(prepare::RowContext& row, const QRectF& box,
@@ -135,15 +173,21 @@ public:
         ChartData data;
         data.title = m_title;
         data.legend = m_legend;
-        for (const SeriesSpec& spec : m_series) {
+        for (size_t i = 0; i < m_series.size(); ++i) {
+            const SeriesSpec& spec = m_series[i];
+            CollectedSeries& collected = m_collected[i];
             ChartSeries s;
+            if (spec.fixed) {
+                addFixed(spec, &s);
+            } else if (collected.rows.seen()) {
+                s = collected.points;
+                collected.rows.printed();
+            } else {
+                addRows(spec, row, &s);
+            }
             s.kind = spec.kind;
             s.name = spec.name;
             s.color = spec.color;
-            if (spec.fixed)
-                addFixed(spec, &s);
-            else
-                addRows(spec, row, &s);
             s.arrange(spec.sort, spec.topN, spec.otherCaption);
             if (s.size() > MaxPoints) {
                 s.labels = s.labels.mid(0, MaxPoints);
@@ -194,6 +238,7 @@ private:
     QString m_title;
     bool m_legend;
     std::vector<SeriesSpec> m_series;
+    mutable std::vector<CollectedSeries> m_collected; // per series, from the rows bands print
 };
 
 /// Series items in order: TfrxSeriesItem children, also inside a SeriesData element.
@@ -252,8 +297,10 @@ SeriesSpec compileSeries(const XmlNode& item, const KeptXml& chart, const Report
         spec.dataSet = dataSet;
         if (type == QLatin1String("dtbanddata")) {
             const QString ofBand = bandDataSet(report, band);
-            if (!ofBand.isEmpty())
+            if (!ofBand.isEmpty()) {
                 spec.dataSet = ofBand;
+                spec.band = band;
+            }
         }
         spec.x = ValueSource(attr("XSource"));
         spec.y = ValueSource(attr("YSource"));

@@ -17,13 +17,19 @@
 //   alignment, frame, fill and display format; several cell memos go to the cell fields
 //   in order). Without them cells have the object's font (Font.*, Arial 13 px by default),
 //   the object's DisplayFormat for values, and a thin black border.
+// - A cross-tab in a band printed after data rows (a group or data footer, the report
+//   summary, a page or column footer) sums up the rows a data band prints over its data
+//   set, collected as they print: in a group footer the rows of the group, in a data
+//   footer or the summary all rows of the band. Other cross-tabs read their data set
+//   themselves, from the start.
 // - A TfrxCrossView has no data set (a script fills it, which is not supported yet): it
 //   prints its empty grid. So does a cross-tab over the data set of the data band it
-//   prints in, whose cursor it cannot move.
+//   prints in (or of a header above its rows), whose cursor it cannot move.
 #include "report/expression/DisplayFormatter.h"
 #include "report/objects/CrossTabData.h"
 #include "report/objects/CrossTabLayout.h"
 #include "report/objects/KeptSettings.h"
+#include "report/objects/RowCollection.h"
 #include "report/objects/SpecialKinds.h"
 #include "report/prepare/PrepareContext.h"
 #include "report/render/ObjectPrimitive.h"
@@ -34,6 +40,7 @@
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace orvel::report::objects
 {
@@ -124,7 +131,42 @@ struct CellLooks {
     }
 };
 
-class CrossTabObject : public SpecialObject
+/// The columns of a data set a cross-tab reads: row keys, column keys and cell values.
+struct FieldColumns {
+    std::vector<int> rows, columns, cells;
+
+    FieldColumns(const CrossTabSettings& settings, const DataSource& source)
+        : rows(of(settings.rowFields, source)), columns(of(settings.columnFields, source)),
+          cells(of(settings.cellFields, source))
+    {
+    }
+    /// Adds the source's current row.
+    void add(const DataSource& source, CrossTabData* data) const
+    {
+        QVariantList values;
+        for (int c : cells)
+            values << (c < 0 ? QVariant() : source.value(c));
+        data->add(key(rows, source), key(columns, source), values);
+    }
+
+private:
+    static std::vector<int> of(const QStringList& fields, const DataSource& source)
+    {
+        std::vector<int> out;
+        for (const QString& f : fields)
+            out.push_back(source.fieldIndex(f));
+        return out;
+    }
+    static QStringList key(const std::vector<int>& columns, const DataSource& source)
+    {
+        QStringList k;
+        for (int c : columns)
+            k << (c < 0 ? QString() : DisplayFormatter::plain(source.value(c)).trimmed());
+        return k;
+    }
+};
+
+class CrossTabObject : public SpecialObject, public prepare::RowObserver
 {
 public:
     CrossTabObject(QString name, CrossTabSettings settings, QString dataSet, CellLooks looks,
@@ -132,17 +174,43 @@ public:
                    CrossTabData::Order rowSort, CrossTabData::Order columnSort)
         : m_name(std::move(name)), m_settings(std::move(settings)), m_dataSet(std::move(dataSet)),
           m_looks(std::move(looks)), m_formats(std::move(formats)), m_rowHeight(rowHeight),
-          m_rowSort(rowSort), m_columnSort(columnSort)
+          m_rowSort(rowSort), m_columnSort(columnSort), m_rows(m_dataSet, QString()),
+          m_collected(int(m_settings.cellFields.size()))
     {
     }
 
     bool grows() const override { return true; }
 
+    void restart() const override
+    {
+        m_rows.restart();
+        m_collected = CrossTabData(int(m_settings.cellFields.size()));
+        m_columns.reset();
+    }
+
+    void rowPrinted(const prepare::RowContext& row, const DataSource* source,
+                    const QString& band) const override
+    {
+        bool startOver = false;
+        if (!m_rows.accepts(row, source, band, &startOver))
+            return;
+        if (startOver)
+            m_collected = CrossTabData(int(m_settings.cellFields.size()));
+        if (!m_columns)
+            m_columns.emplace(m_settings, *source);
+        m_columns->add(*source, &m_collected);
+    }
+
     double evaluate(prepare::RowContext& row, const QRectF& box,
                     std::vector<PreparedItem>* items) const override
     {
         CrossTabData data(int(m_settings.cellFields.size()));
-        read(row, &data);
+        if (m_rows.seen()) {
+            data = m_collected;
+            m_rows.printed();
+        } else {
+            read(row, &data);
+        }
         data.sort(m_rowSort, m_columnSort);
         // A grid of millions of cells (two near-unique fields crossed) would exhaust memory
         // long before it reached a page: the report stops and says why.
@@ -180,27 +248,9 @@ private:
         // A cursor a data band is walking must not move: the band would lose its row.
         if (!source || row.isBusy(source) || !source->open())
             return;
-        auto columnsOf = [source](const QStringList& fields) {
-            std::vector<int> out;
-            for (const QString& f : fields)
-                out.push_back(source->fieldIndex(f));
-            return out;
-        };
-        const std::vector<int> rowColumns = columnsOf(m_settings.rowFields);
-        const std::vector<int> columnColumns = columnsOf(m_settings.columnFields);
-        const std::vector<int> cellColumns = columnsOf(m_settings.cellFields);
-        auto key = [source](const std::vector<int>& columns) {
-            QStringList k;
-            for (int c : columns)
-                k << (c < 0 ? QString() : DisplayFormatter::plain(source->value(c)).trimmed());
-            return k;
-        };
-        for (; !source->eof(); source->next()) {
-            QVariantList values;
-            for (int c : cellColumns)
-                values << (c < 0 ? QVariant() : source->value(c));
-            data->add(key(rowColumns), key(columnColumns), values);
-        }
+        const FieldColumns columns(m_settings, *source);
+        for (; !source->eof(); source->next())
+            columns.add(*source, data);
         source->open(); // back on the first row, where it was before any band read it
     }
 
@@ -219,6 +269,10 @@ private:
     std::vector<DisplayFormat> m_formats; // per cell field, the last for the rest
     double m_rowHeight;
     CrossTabData::Order m_rowSort, m_columnSort;
+    // What the rows data bands print over the data set sum up to, as they print.
+    mutable RowCollection m_rows;
+    mutable CrossTabData m_collected;
+    mutable std::optional<FieldColumns> m_columns;
 };
 
 } // namespace

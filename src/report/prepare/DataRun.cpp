@@ -1,5 +1,7 @@
 #include "report/prepare/DataRun.h"
 
+#include <algorithm>
+
 namespace orvel::report::prepare
 {
 
@@ -28,11 +30,40 @@ DataRun::DataRun(const BandPlan& plan, RowContext* ctx, BandRenderer* renderer, 
     for (const CompiledBand* h : plan.groupHeaders())
         m_conditions.push_back(Expression::parse(h->band->condition));
     m_ctx->accumulators = &m_accumulators;
+    watchRows();
 }
 
 DataRun::~DataRun()
 {
     m_ctx->accumulators = m_savedAccumulators;
+    m_ctx->rowObservers.resize(m_savedObservers);
+}
+
+void DataRun::watchRows()
+{
+    m_savedObservers = m_ctx->rowObservers.size();
+    // Objects in bands printed after the rows they sum up: footers, the summary, page and
+    // column footers, and the child bands of those.
+    auto after = [](const CompiledBand& b) {
+        const Band::Type t = b.band->type;
+        return b.linked == LinkedBand::Footer || t == Band::GroupFooter ||
+               t == Band::ColumnFooter || t == Band::ReportSummary || t == Band::PageFooter;
+    };
+    for (const CompiledBand& band : m_plan.bands()) {
+        if (!after(band))
+            continue;
+        int depth = 0;
+        for (const CompiledBand* b = &band; b && depth <= MaxChildChain;
+             b = m_plan.childOf(*b), ++depth)
+            for (const CompiledObject& co : b->objects) {
+                const auto* observer = dynamic_cast<const RowObserver*>(co.special.get());
+                if (!observer || std::find(m_ctx->rowObservers.begin(), m_ctx->rowObservers.end(),
+                                           observer) != m_ctx->rowObservers.end())
+                    continue;
+                observer->restart();
+                m_ctx->rowObservers.push_back(observer);
+            }
+    }
 }
 
 void DataRun::print(const CompiledBand* band, double width, int cell, double x)
@@ -124,6 +155,10 @@ void DataRun::printRow(const DataNode& node)
     for (Accumulator& a : m_accumulators)
         if (a.counts(&node, node.level == 0, band.name))
             a.add(a.expression->aggregateArgument(a.node, *m_ctx), m_ctx->page);
+    if (!m_ctx->rowObservers.empty() && !band.dataSetName.isEmpty())
+        if (const DataSource* source = m_ctx->source(band.dataSetName))
+            for (const RowObserver* o : m_ctx->rowObservers)
+                o->rowPrinted(*m_ctx, source, band.name);
     ++m_ctx->line;
     ++m_ctx->runningLine;
     for (const DataNode* d : node.details)

@@ -36,6 +36,9 @@ private:
     void closeGroups(Groups& groups, size_t from, DataSource* source);
     /// Bands a script showed outside any band's print, where the run stands.
     void putShown();
+    /// Registers the special objects of bands printed after data rows (footers, the
+    /// summary) that collect those rows, starting them empty.
+    void watchRows();
 
     const BandPlan& m_plan;
     RowContext* m_ctx;
@@ -47,6 +50,7 @@ private:
     std::vector<Accumulator> m_accumulators;
     std::vector<Accumulator>* m_savedAccumulators;
     std::vector<Expression> m_conditions;
+    size_t m_savedObservers = 0; // the row observers of enclosing runs
 };
 
 } // namespace orvel::report::prepare

@@ -115,6 +115,24 @@ struct Accumulator {
     }
 };
 
+class RowContext;
+
+/// Told of each row a data band prints. Charts and cross-tabs printed after those rows (in
+/// a group or data footer, the summary, a page or column footer) collect their values this
+/// way: by the time they print, the band's cursor has moved on or must not be moved.
+/// Implemented by compiled special objects, which are read-only otherwise: what they
+/// collect is their only state, kept for one run of the report.
+class RowObserver
+{
+public:
+    virtual ~RowObserver() = default;
+    /// A layout pass (or a subreport's run) starts: rows collected before are dropped.
+    virtual void restart() const = 0;
+    /// The data band `band` printed the current row of source.
+    virtual void rowPrinted(const RowContext& row, const DataSource* source,
+                            const QString& band) const = 0;
+};
+
 /// Expression values of the row being printed.
 class RowContext : public ExpressionContext
 {
@@ -163,6 +181,10 @@ public:
     {
         return std::find(busy.begin(), busy.end(), source) != busy.end();
     }
+
+    /// Objects collecting the rows data bands print; empty in most reports, so a printed
+    /// row costs nothing more.
+    std::vector<const RowObserver*> rowObservers;
 
     QVariant field(const QString& dataSet, const QString& name) const override
     {
