@@ -1,10 +1,8 @@
 // Charts and cross-tabs over the rows a data band prints: placed in a group footer, a data
 // footer or the summary, they show the rows of the group or of the band, collected as the
 // band printed them; elsewhere they read their data set themselves.
-#include "report/Report.h"
-#include "report/data/CsvDataSource.h"
+#include "CsvReport.h"
 #include "report/objects/ChartData.h"
-#include "report/template/TemplateFormat.h"
 
 #include <QtTest>
 #include <memory>
@@ -17,43 +15,16 @@ namespace
 
 const QString Fixtures = QStringLiteral(REPORT_TEST_DATA "/fixtures/charts/");
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return f.readAll();
-}
+using test::readFile;
 
 /// A template prepared over the fixture's sales rows (RPTDB) and an orders/lines pair.
-struct Prepared {
-    Report report;
-    std::vector<std::unique_ptr<CsvDataSource>> data;
-
+struct Prepared : test::CsvReport {
     Prepared()
     {
         bind(QStringLiteral("RPTDB"),
              readFile(Fixtures + QStringLiteral("group_charts.RPTDB.csv")));
         bind(QStringLiteral("Orders"), "no\n1\n2\n3\n");
         bind(QStringLiteral("Lines"), "order_no,item,qty\n1,펜,3\n2,책,1\n1,풀,2\n2,자,4\n");
-    }
-    void bind(const QString& name, const QByteArray& csv)
-    {
-        data.push_back(std::make_unique<CsvDataSource>(csv));
-        if (name == QLatin1String("RPTDB"))
-            report.setDataSource(data.back().get(), name);
-        else
-            report.setDataSource(name, data.back().get());
-    }
-    const PreparedReport& run(const QByteArray& xml)
-    {
-        TemplateFormat format;
-        auto t = format.readBytes(xml);
-        if (!t)
-            qFatal("template: %s", qPrintable(format.errorString()));
-        report.reportTemplate() = *t;
-        report.prepare();
-        return report.prepared();
     }
 };
 

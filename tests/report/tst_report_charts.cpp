@@ -1,8 +1,7 @@
 // Charts and cross-tabs: the series a chart evaluates from its data, the designer stream
 // it reads its kinds from, its picture on the page, and the cells, totals and growth of
 // cross-tabs.
-#include "report/Report.h"
-#include "report/data/CsvDataSource.h"
+#include "CsvReport.h"
 #include "report/export/ReportExport.h"
 #include "report/objects/ChartData.h"
 #include "report/objects/ChartStream.h"
@@ -22,38 +21,8 @@ namespace
 
 const QString Fixtures = QStringLiteral(REPORT_TEST_DATA "/fixtures/charts/");
 
-/// A template prepared over CSV data sets bound by name.
-struct Prepared {
-    Report report;
-    std::vector<std::unique_ptr<CsvDataSource>> data;
-
-    void bind(const QString& name, const QByteArray& csv)
-    {
-        data.push_back(std::make_unique<CsvDataSource>(csv));
-        if (name.compare(QLatin1String("RPTDB"), Qt::CaseInsensitive) == 0)
-            report.setDataSource(data.back().get(), name);
-        else
-            report.setDataSource(name, data.back().get());
-    }
-    const PreparedReport& run(const QByteArray& xml)
-    {
-        TemplateFormat format;
-        auto t = format.readBytes(xml);
-        if (!t)
-            qFatal("template: %s", qPrintable(format.errorString()));
-        report.reportTemplate() = *t;
-        report.prepare();
-        return report.prepared();
-    }
-};
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return f.readAll();
-}
+using Prepared = test::CsvReport;
+using test::readFile;
 
 /// A fixture of this folder prepared over its X.RPTDB.csv, if it has one.
 const PreparedReport& prepareFixture(Prepared* p, const QString& name)
