@@ -120,8 +120,7 @@ private slots:
         auto e = ReportExport::forExtension(extension);
         QVERIFY(e);
         // Page images write one page: they tell nothing, and nothing stops them.
-        const bool onePage = extension == QLatin1String("png") ||
-                             extension == QLatin1String("jpg") || extension == QLatin1String("bmp");
+        const bool onePage = dynamic_cast<ImageExport*>(e.get()) != nullptr;
         QList<int> told;
         e->setProgress([&](int pages) {
             told << pages;

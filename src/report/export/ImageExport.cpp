@@ -30,10 +30,15 @@ bool ImageExport::write(const PreparedReport& report, QIODevice* device)
         m_error = QStringLiteral("not enough memory for the page image");
         return false;
     }
+    return encode(img, device);
+}
+
+bool ImageExport::encode(const QImage& image, QIODevice* device)
+{
     QImageWriter writer(device, m_format);
     if (m_format == "JPEG")
         writer.setQuality(90);
-    if (!writer.write(img)) {
+    if (!writer.write(image)) {
         m_error = QStringLiteral("cannot write the %1 image: %2").arg(m_name, writer.errorString());
         return false;
     }

@@ -2,10 +2,12 @@
 
 #include "report/export/ReportExport.h"
 
+#include <QImage>
+
 namespace orvel::report
 {
 
-/// One page as an image file (PNG, JPEG or BMP) at a chosen resolution.
+/// One page as an image file (PNG, JPEG or BMP; GIF in GifExport) at a chosen resolution.
 class ImageExport : public ReportExport
 {
 public:
@@ -17,6 +19,10 @@ public:
     bool write(const PreparedReport& report, QIODevice* device) override;
     void setPage(int page) { m_page = page; }
     void setDpi(double dpi) { m_dpi = dpi; }
+
+protected:
+    /// Writes the rendered page to the device; formats Qt cannot write override this.
+    virtual bool encode(const QImage& image, QIODevice* device);
 
 private:
     QByteArray m_format;
