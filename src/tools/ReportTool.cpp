@@ -38,8 +38,8 @@ QString ReportTool::usage()
         "  --csv NAME=DATA.csv               a CSV file as the data set NAME\n"
         "  --sql NAME=STATEMENT              a statement's rows as the data set NAME\n"
         "  (with no unnamed one, the first given is the main set; --sql needs --deployment)\n"
-        "The output format follows the extension: .pdf .csv .html .txt .png .jpg .bmp .tif"
-        " .fp3\n"
+        "The output format follows the extension: .pdf .csv .html .txt .png .jpg .bmp .gif .tif"
+        " .prn .fp3\n"
         "(page images: --dpi N; pages after the first go to NAME_2.png, NAME_3.png ...)\n"
         "texts prints the fixed texts of the title, header and footer bands, one a line.\n");
 }

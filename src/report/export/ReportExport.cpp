@@ -1,6 +1,8 @@
 #include "report/export/ReportExport.h"
 
 #include "report/export/CsvExport.h"
+#include "report/export/DotMatrixExport.h"
+#include "report/export/GifExport.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
 #include "report/export/PdfExport.h"
@@ -38,8 +40,12 @@ std::unique_ptr<ReportExport> ReportExport::forExtension(const QString& extensio
         return std::make_unique<JpegExport>();
     if (e == QLatin1String("bmp"))
         return std::make_unique<BmpExport>();
+    if (e == QLatin1String("gif"))
+        return std::make_unique<GifExport>();
     if (e == QLatin1String("tif") || e == QLatin1String("tiff"))
         return std::make_unique<TiffExport>();
+    if (e == QLatin1String("prn"))
+        return std::make_unique<DotMatrixExport>();
     return nullptr;
 }
 
@@ -47,7 +53,8 @@ QStringList ReportExport::extensions()
 {
     return {QStringLiteral("pdf"), QStringLiteral("html"), QStringLiteral("txt"),
             QStringLiteral("csv"), QStringLiteral("png"),  QStringLiteral("jpg"),
-            QStringLiteral("bmp"), QStringLiteral("tif")};
+            QStringLiteral("bmp"), QStringLiteral("gif"),  QStringLiteral("tif"),
+            QStringLiteral("prn")};
 }
 
 bool ReportExport::pageStarts(int page)
