@@ -1,4 +1,5 @@
 // Exports of prepared pages: PDF text through poppler, CSV, HTML, text, page images.
+#include "FailDevice.h"
 #include "report/Report.h"
 #include "report/export/ImageExport.h"
 #include "report/export/ReportExport.h"
@@ -20,20 +21,7 @@ using namespace orvel::report;
 namespace
 {
 
-/// A device that refuses every write.
-class FailDevice : public QIODevice
-{
-public:
-    FailDevice() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64) override
-    {
-        setErrorString(QStringLiteral("disk full"));
-        return -1;
-    }
-};
+using test::FailDevice;
 
 MemoryDataSource customers(int count)
 {

@@ -1,5 +1,6 @@
 // Dot-matrix printer output: texts on a 10 (or 17) characters-per-inch, 6 lines-per-inch
 // grid from the page margins, CR LF lines, form feeds, CP949 bytes and ESC/P codes.
+#include "FailDevice.h"
 #include "report/Report.h"
 #include "report/export/DotMatrixExport.h"
 #include "report/export/TextExport.h"
@@ -14,20 +15,7 @@ using namespace orvel::report;
 namespace
 {
 
-/// A device that refuses every write.
-class FailDevice : public QIODevice
-{
-public:
-    FailDevice() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64) override
-    {
-        setErrorString(QStringLiteral("disk full"));
-        return -1;
-    }
-};
+using test::FailDevice;
 
 QString memo(const QString& text, double left, double top, double width,
              const QString& attributes = {})
