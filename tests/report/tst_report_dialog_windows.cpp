@@ -47,6 +47,16 @@ const char* const askingReport = R"(<?xml version="1.0" encoding="utf-8"?>
   </TfrxDialogPage>
 </TfrxReport>)";
 
+/// Types "Kim" over the edit, ticks the check box and chooses the combo box's next item.
+void fillInTheForm(DialogPageWindow* w)
+{
+    auto* edit = w->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Kim"));
+    QTest::keyClick(w->findChild<QCheckBox*>(QStringLiteral("CheckBox1")), Qt::Key_Space);
+    QTest::keyClick(w->findChild<QComboBox*>(QStringLiteral("ComboBox1")), Qt::Key_Down);
+}
+
 QString preparedText(const Report& report)
 {
     QStringList texts;
@@ -113,13 +123,7 @@ private slots:
         onModal<DialogPageWindow>(
             this,
             [](DialogPageWindow* w) {
-                auto* edit = w->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(edit, QStringLiteral("Kim"));
-                QTest::keyClick(w->findChild<QCheckBox*>(QStringLiteral("CheckBox1")),
-                                Qt::Key_Space);
-                QTest::keyClick(w->findChild<QComboBox*>(QStringLiteral("ComboBox1")),
-                                Qt::Key_Down);
+                fillInTheForm(w);
                 QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button1")),
                                   Qt::LeftButton);
             },
@@ -333,14 +337,8 @@ private slots:
         onModal<DialogPageWindow>(
             this,
             [](DialogPageWindow* w) {
-                auto* edit = w->findChild<QLineEdit*>(QStringLiteral("Edit1"));
-                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(edit, QStringLiteral("Kim"));
-                QTest::keyClick(w->findChild<QCheckBox*>(QStringLiteral("CheckBox1")),
-                                Qt::Key_Space);
-                QTest::keyClick(w->findChild<QComboBox*>(QStringLiteral("ComboBox1")),
-                                Qt::Key_Down);
-                QTest::keyClick(edit, Qt::Key_Return);
+                fillInTheForm(w);
+                QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("Edit1")), Qt::Key_Return);
             },
             &seen);
         report.prepare();

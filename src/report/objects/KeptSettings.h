@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to report/objects: a special object's own settings, read leniently from the
-// attributes the template reader kept for it (a damaged value reads as its default).
+// Settings of a template element the reader kept as it is (a special object, a highlight),
+// read leniently from its attributes (a damaged value reads as its default).
 
 #include "report/model/ReportModel.h"
 

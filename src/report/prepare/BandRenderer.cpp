@@ -35,6 +35,10 @@ BandInstance BandRenderer::layout(const CompiledBand& cb, double width, BandPrin
     std::vector<QString> texts(cb.objects.size());
     std::vector<int> styles(cb.objects.size(), -1); // a highlight's style; -2 hides the object
     std::vector<std::vector<PreparedItem>> special(cb.objects.size());
+    // A special object of no width of its own stretches to the band's.
+    const auto specialBox = [width](const ReportObject& o) {
+        return QRectF(o.left, o.top, o.width > 0 ? o.width : width, o.height);
+    };
     for (size_t i = 0; i < cb.objects.size(); ++i) {
         const CompiledObject& co = cb.objects[i];
         const ReportObject& o = print ? *print->views[i].object : *co.object;
@@ -43,8 +47,7 @@ BandInstance BandRenderer::layout(const CompiledBand& cb, double width, BandPrin
             continue;
         }
         if (co.special) {
-            const QRectF box(o.left, o.top, o.width > 0 ? o.width : width, o.height);
-            const double need = co.special->evaluate(*m_ctx, box, &special[i]);
+            const double need = co.special->evaluate(*m_ctx, specialBox(o), &special[i]);
             if (band.stretched && co.special->grows())
                 height = std::max(height, o.top + std::max(o.height, need));
             continue;
@@ -78,9 +81,7 @@ BandInstance BandRenderer::layout(const CompiledBand& cb, double width, BandPrin
         const ObjectView* view = print ? &print->views[i] : nullptr;
         if (co.special) {
             if (co.special->grows())
-                co.special->fitBand(&special[i],
-                                    QRectF(o.left, o.top, o.width > 0 ? o.width : width, o.height),
-                                    height, band.stretched);
+                co.special->fitBand(&special[i], specialBox(o), height, band.stretched);
             for (PreparedItem& item : special[i])
                 out.items.push_back({std::move(item), co.special->usesTotalPages()});
             continue;

@@ -1,5 +1,6 @@
 #include "report/prepare/Highlights.h"
 
+#include "report/objects/KeptSettings.h"
 #include "report/template/Fr3Names.h"
 
 #include <cmath>
@@ -10,61 +11,38 @@ namespace orvel::report::prepare
 namespace
 {
 
-/// Attributes of one highlight, read through a name prefix.
-class HighlightAttributes
-{
-public:
-    HighlightAttributes(const std::vector<XmlNode::Attribute>& attributes, QString prefix)
-        : m_attributes(attributes), m_prefix(std::move(prefix))
-    {
-    }
-    bool has(const char* key) const { return find(key) != nullptr; }
-    QString str(const char* key) const
-    {
-        const XmlNode::Attribute* a = find(key);
-        return a ? a->value : QString();
-    }
-    bool flag(const char* key, bool fallback) const
-    {
-        if (!has(key))
-            return fallback;
-        const QString t = str(key).trimmed();
-        return t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
-               t == QLatin1String("1");
-    }
-    /// A colour, or fallback when it is missing or unreadable.
-    QColor color(const char* key, const QColor& fallback) const
-    {
-        if (!has(key))
-            return fallback;
-        bool ok = true;
-        const QColor c = fr3::colorFromText(str(key), &ok);
-        return ok ? c : fallback;
-    }
+using objects::KeptSettings;
 
-private:
-    const XmlNode::Attribute* find(const char* key) const
-    {
-        const QString name = m_prefix + QLatin1String(key);
-        for (const auto& a : m_attributes)
-            if (a.name == name)
-                return &a;
-        return nullptr;
-    }
-    const std::vector<XmlNode::Attribute>& m_attributes;
-    QString m_prefix;
-};
-
-void applyFont(const HighlightAttributes& a, FontSpec* font)
+/// True/False (also 1/0); anything else that is not true is false.
+bool flag(const KeptSettings& a, const char* key, bool fallback)
 {
-    if (a.has("Font.Name") && !a.str("Font.Name").trimmed().isEmpty())
-        font->name = a.str("Font.Name");
+    if (!a.has(key))
+        return fallback;
+    const QString t = a.text(key).trimmed();
+    return t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1");
+}
+
+/// The designer's single highlight: the attributes named Highlight.*, without the prefix.
+KeptXml singleHighlight(const KeptXml& kept)
+{
+    const QLatin1String prefix("Highlight.");
+    KeptXml out;
+    for (const XmlNode::Attribute& a : kept.attributes)
+        if (a.name.startsWith(prefix))
+            out.attributes.push_back({a.name.mid(prefix.size()), a.value});
+    return out;
+}
+
+void applyFont(const KeptSettings& a, FontSpec* font)
+{
+    if (a.has("Font.Name") && !a.text("Font.Name").trimmed().isEmpty())
+        font->name = a.text("Font.Name");
     bool ok = false;
-    const int height = a.str("Font.Height").trimmed().toInt(&ok);
+    const int height = a.text("Font.Height").trimmed().toInt(&ok);
     if (ok && height != 0 && std::abs(height) <= 10000)
         font->pixelHeight = std::abs(height);
     if (a.has("Font.Style")) {
-        const int style = fr3::setFromText(a.str("Font.Style"), fr3::fontStyleNames(), &ok);
+        const int style = fr3::setFromText(a.text("Font.Style"), fr3::fontStyleNames(), &ok);
         if (ok)
             font->style = style & 15;
     }
@@ -73,10 +51,10 @@ void applyFont(const HighlightAttributes& a, FontSpec* font)
         font->color = color;
 }
 
-void addHighlight(const HighlightAttributes& a, bool applyFont_, bool applyFill,
-                  const ItemStyle& base, PreparedReport* out, std::vector<CompiledHighlight>* list)
+void addHighlight(const KeptSettings& a, bool applyFont_, bool applyFill, const ItemStyle& base,
+                  PreparedReport* out, std::vector<CompiledHighlight>* list)
 {
-    Expression condition = Expression::parse(a.str("Condition"));
+    Expression condition = Expression::parse(a.text("Condition"));
     if (!condition.isValid())
         return;
     ItemStyle style = base;
@@ -88,7 +66,7 @@ void addHighlight(const HighlightAttributes& a, bool applyFont_, bool applyFill,
         else if (a.has("Fill.BackColor"))
             style.fill = a.color("Fill.BackColor", style.fill);
     }
-    list->push_back({std::move(condition), out->styleIndex(style), a.flag("Visible", true)});
+    list->push_back({std::move(condition), out->styleIndex(style), flag(a, "Visible", true)});
 }
 
 void collectElements(const std::vector<XmlNode>& nodes, int depth, const ItemStyle& base,
@@ -98,8 +76,10 @@ void collectElements(const std::vector<XmlNode>& nodes, int depth, const ItemSty
         return;
     for (const XmlNode& node : nodes) {
         if (node.name == QLatin1String("TfrxHighlight")) {
-            const HighlightAttributes a(node.attributes, QString());
-            addHighlight(a, a.flag("ApplyFont", true), a.flag("ApplyFill", true), base, out, list);
+            const KeptXml attributes{node.attributes, {}};
+            const KeptSettings a(attributes);
+            addHighlight(a, flag(a, "ApplyFont", true), flag(a, "ApplyFill", true), base, out,
+                         list);
         } else if (node.name == QLatin1String("Highlights")) {
             collectElements(node.children, depth + 1, base, out, list);
         }
@@ -112,9 +92,10 @@ std::vector<CompiledHighlight> compileHighlights(const ReportObject& object, con
                                                  PreparedReport* out)
 {
     std::vector<CompiledHighlight> list;
-    const HighlightAttributes single(object.kept.attributes, QStringLiteral("Highlight."));
-    if (!single.str("Condition").trimmed().isEmpty())
-        addHighlight(single, true, true, base, out, &list);
+    const KeptXml single = singleHighlight(object.kept);
+    const KeptSettings a(single);
+    if (!a.text("Condition").trimmed().isEmpty())
+        addHighlight(a, true, true, base, out, &list);
     collectElements(object.kept.children, 0, base, out, &list);
     return list;
 }
