@@ -77,11 +77,14 @@ PreparedReport pageWithRichText()
     PreparedReport r;
     r.styles.push_back(ItemStyle());
     PreparedPage page;
-    page.items.push_back({PreparedItem::Text, 0, -1, QRectF(0, 40, 96, 20), "Name"});
     page.items.push_back(
-        {PreparedItem::RichText, 0, -1, QRectF(200, 41, 300, 60), doc.toPayload()});
-    page.items.push_back({PreparedItem::Barcode, 0, -1, QRectF(0, 200, 96, 40), "12345"});
-    page.items.push_back({PreparedItem::RichText, 0, -1, QRectF(0, 300, 96, 40), QString()});
+        {PreparedItem::Text, PreparedItem::Body, 0, -1, QRectF(0, 40, 96, 20), "Name"});
+    page.items.push_back({PreparedItem::RichText, PreparedItem::Body, 0, -1,
+                          QRectF(200, 41, 300, 60), doc.toPayload()});
+    page.items.push_back(
+        {PreparedItem::Barcode, PreparedItem::Body, 0, -1, QRectF(0, 200, 96, 40), "12345"});
+    page.items.push_back(
+        {PreparedItem::RichText, PreparedItem::Body, 0, -1, QRectF(0, 300, 96, 40), QString()});
     r.pages.push_back(page);
     return r;
 }

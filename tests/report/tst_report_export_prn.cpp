@@ -272,7 +272,8 @@ private slots:
         QTest::addColumn<std::vector<PreparedItem>>("items");
         QTest::addColumn<QString>("expected");
         auto text = [](const QString& t, double x, double y = 0, double w = 96, double h = 16) {
-            return PreparedItem{PreparedItem::Text, 0, -1, QRectF(x, y, w, h), t};
+            return PreparedItem{
+                PreparedItem::Text, PreparedItem::Body, 0, -1, QRectF(x, y, w, h), t};
         };
         QTest::addRow("narrow over the right half of a wide one")
             << std::vector<PreparedItem>{text("가나", 0), text("X", 9.6)} << " X나\r\n\f";

@@ -400,7 +400,8 @@ private slots:
         PreparedReport r;
         r.pages.resize(2);
         r.styles.push_back({});
-        r.pages[0].items.push_back({PreparedItem::Text, 0, -1, QRectF(1, 2, 3, 4), "x"});
+        r.pages[0].items.push_back(
+            {PreparedItem::Text, PreparedItem::Body, 0, -1, QRectF(1, 2, 3, 4), "x"});
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
         QVERIFY(PreparedFormat().write(r, &buf));

@@ -259,9 +259,11 @@ private slots:
         PreparedReport& r = report.prepared();
         r.styles.push_back(ItemStyle());
         r.pages.resize(2);
-        r.pages[0].items.push_back({PreparedItem::Text, 0, -1, QRectF(10, 10, 100, 20), "map"});
+        r.pages[0].items.push_back(
+            {PreparedItem::Text, PreparedItem::Body, 0, -1, QRectF(10, 10, 100, 20), "map"});
         const QRectF box(30, 300, 200, 40);
-        r.pages[1].items.push_back({PreparedItem::RichText, 0, -1, box, doc.toPayload()});
+        r.pages[1].items.push_back(
+            {PreparedItem::RichText, PreparedItem::Body, 0, -1, box, doc.toPayload()});
         QCOMPARE(itemPlainText(r.pages[1].items[0]), QStringLiteral("Plain treasure map"));
 
         PreviewWindow w(report);

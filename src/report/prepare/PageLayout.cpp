@@ -1,5 +1,7 @@
 #include "report/prepare/PageLayout.h"
 
+#include <QScopeGuard>
+
 #include "report/prepare/DataRun.h"
 
 #include <limits>
@@ -203,8 +205,10 @@ void PageLayout::putGroup(const BandRecording& group)
     group.replay(this);
 }
 
-double PageLayout::stackFixed(const CompiledBand* band, double y)
+double PageLayout::stackFixed(const CompiledBand* band, double y, PreparedItem::Origin origin)
 {
+    const size_t firstItem = m_current->items.size();
+    const auto marked = qScopeGuard([&] { markOrigin(firstItem, origin); });
     // Page furniture and repeated headers: placed where they belong, with their children.
     int depth = 0;
     for (const CompiledBand* b = band; b && depth < 32; b = m_plan.childOf(*b), ++depth) {
@@ -271,9 +275,9 @@ void PageLayout::newPage()
     if (m_page.titleBeforeHeader) {
         m_y = stackFixed(title, m_y);
         m_titleHeight = m_y - top;
-        m_y = stackFixed(header, m_y);
+        m_y = stackFixed(header, m_y, PreparedItem::PageHeader);
     } else {
-        m_y = stackFixed(header, m_y);
+        m_y = stackFixed(header, m_y, PreparedItem::PageHeader);
         const double below = m_y;
         m_y = stackFixed(title, m_y);
         m_titleHeight = m_y - below;
@@ -281,6 +285,12 @@ void PageLayout::newPage()
     m_first = false;
     m_columnTop = m_y;
     startColumn();
+}
+
+void PageLayout::markOrigin(size_t firstItem, PreparedItem::Origin origin)
+{
+    for (size_t i = firstItem; i < m_current->items.size(); ++i)
+        m_current->items[i].origin = origin;
 }
 
 void PageLayout::finishPage(bool last)
@@ -292,6 +302,8 @@ void PageLayout::finishPage(bool last)
         (m_out->pages.size() == 1 && !footer->band->printOnFirstPage))
         return;
     const double y = mmToPx(m_page.paperHeight - m_page.bottomMargin) - m_footerHeight;
+    const size_t firstItem = m_current->items.size();
+    const auto marked = qScopeGuard([&] { markOrigin(firstItem, PreparedItem::PageFooter); });
     // Page footers keep their designed heights: the room for them is set aside up front.
     int depth = 0;
     double at = y;

@@ -30,7 +30,10 @@ private:
     void again(BandInstance* band);
     void putItems(const BandInstance& band, double y, const std::vector<bool>* only = nullptr);
     void addOutline(const BandInstance& band, double y);
-    double stackFixed(const CompiledBand* band, double y);
+    double stackFixed(const CompiledBand* band, double y,
+                      PreparedItem::Origin origin = PreparedItem::Body);
+    /// Marks the current page's items from firstItem on as coming from origin.
+    void markOrigin(size_t firstItem, PreparedItem::Origin origin);
     void newPage();
     void finishPage(bool last);
     void nextColumnOrPage();

@@ -115,6 +115,12 @@ QByteArray PreparedFormat::toXml(const PreparedReport& r)
             w.writeAttribute(QStringLiteral("var"), QString::number(s.variant));
         if (!s.options.isEmpty())
             w.writeAttribute(QStringLiteral("opt"), xmlSafe(s.options));
+        if (s.format.kind != DisplayFormat::Text) {
+            w.writeAttribute(QStringLiteral("dk"), QString::number(int(s.format.kind)));
+            w.writeAttribute(QStringLiteral("df"), xmlSafe(s.format.formatString));
+            w.writeAttribute(QStringLiteral("dd"), xmlSafe(s.format.decimalSeparator));
+            w.writeAttribute(QStringLiteral("dt"), xmlSafe(s.format.thousandSeparator));
+        }
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -155,6 +161,8 @@ QByteArray PreparedFormat::toXml(const PreparedReport& r)
             w.writeAttribute(QStringLiteral("s"), QString::number(it.style));
             if (it.kind == PreparedItem::Image)
                 w.writeAttribute(QStringLiteral("img"), QString::number(it.image));
+            if (it.origin != PreparedItem::Body)
+                w.writeAttribute(QStringLiteral("o"), QString::number(int(it.origin)));
             if (!it.text.isEmpty())
                 w.writeCharacters(xmlSafe(it.text));
             w.writeEndElement();
@@ -214,6 +222,10 @@ bool PreparedFormat::fromXml(const QByteArray& xml, PreparedReport* report)
                 s.color2 = color(a, "c2", QColor());
                 s.variant = integer(a, "var", -1000000, 1000000);
                 s.options = a.value(QLatin1String("opt")).toString();
+                s.format.kind = DisplayFormat::Kind(integer(a, "dk", 0, 3));
+                s.format.formatString = a.value(QLatin1String("df")).toString();
+                s.format.decimalSeparator = a.value(QLatin1String("dd")).toString();
+                s.format.thousandSeparator = a.value(QLatin1String("dt")).toString();
                 r.styles.push_back(s);
             } else if (name == QLatin1String("Image")) {
                 QImage img =
@@ -254,6 +266,7 @@ bool PreparedFormat::fromXml(const QByteArray& xml, PreparedReport* report)
                 it.style = integer(a, "s", 0, int(r.styles.size()) - 1);
                 if (it.kind == PreparedItem::Image)
                     it.image = integer(a, "img", 0, int(r.images.size()) - 1);
+                it.origin = PreparedItem::Origin(integer(a, "o", 0, 2));
                 it.text = x.readElementText();
                 --depth;
                 page->items.push_back(std::move(it));

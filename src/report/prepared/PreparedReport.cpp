@@ -12,7 +12,8 @@ size_t hashOf(const ItemStyle& s)
     const FontSpec& f = s.font;
     return qHashMulti(0, f.name, f.pixelHeight, f.style, f.color.rgba(), f.charset, int(s.hAlign),
                       int(s.vAlign), s.wordWrap, s.fill.rgba(), s.frame.sides, s.frame.color.rgba(),
-                      s.frame.style, s.rotation, s.variant, s.options);
+                      s.frame.style, s.rotation, s.variant, s.options, int(s.format.kind),
+                      s.format.formatString);
 }
 
 } // namespace

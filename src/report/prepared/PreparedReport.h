@@ -30,6 +30,9 @@ struct ItemStyle {
     QColor color2; // invalid = none
     int variant = 0;
     QString options;
+    // How a text item's value was turned into text (numbers and dates only), so exports
+    // that keep types (spreadsheets) can read the value back.
+    DisplayFormat format;
     bool operator==(const ItemStyle&) const = default;
 };
 
@@ -52,7 +55,10 @@ struct PreparedItem {
         RichText,
         Chart
     };
+    /// Where an item comes from, for exports that print page furniture only once.
+    enum Origin : quint8 { Body, PageHeader, PageFooter };
     Kind kind = Text;
+    Origin origin = Body;
     int style = 0;  // index into PreparedReport::styles
     int image = -1; // index into PreparedReport::images
     QRectF rect;    // for lines: from topLeft to bottomRight

@@ -63,6 +63,8 @@ ItemStyle itemStyleOf(const ReportObject& o)
             style.gapY = std::min(0.0, (16 - line) / 2);
         }
         style.rotation = o.rotation;
+        if (o.format.kind == DisplayFormat::Numeric || o.format.kind == DisplayFormat::DateTime)
+            style.format = o.format;
     }
     if (o.type == ReportObject::Picture) {
         style.stretched = o.stretched;
