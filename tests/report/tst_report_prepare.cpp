@@ -263,6 +263,22 @@ private slots:
         QCOMPARE(texts(r.pages[2]), QStringList({"머리글", "7", "끝", "3 / 3"}));
         // The footer sits at the bottom of the page.
         QCOMPARE(findText(r, QStringLiteral("3 / 3"))->rect.top(), 380.0);
+        // Items know the page furniture they come from (spreadsheets print it once), also
+        // after a trip through a prepared file.
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        QVERIFY(PreparedFormat().write(r, &buf));
+        buf.seek(0);
+        PreparedReport reread;
+        QVERIFY(PreparedFormat().read(&buf, &reread));
+        for (const PreparedPage& p : reread.pages)
+            for (const PreparedItem& it : p.items) {
+                const auto expected = it.text == QStringLiteral("머리글") ? PreparedItem::PageHeader
+                                      : it.text.contains(QLatin1Char('/'))
+                                          ? PreparedItem::PageFooter
+                                          : PreparedItem::Body;
+                QCOMPARE(it.origin, expected);
+            }
     }
 
     void wordWrapStretchesBand()
@@ -357,7 +373,10 @@ private slots:
         report.setDataSource(&data, QStringLiteral("RPTDB"));
         report.prepare();
         const PreparedReport before = report.prepared();
-        QVERIFY(findText(before, QStringLiteral("1,234.50")));
+        const PreparedItem* amount = findText(before, QStringLiteral("1,234.50"));
+        QVERIFY(amount);
+        // The display format stays with the text, so the value can be read back as a number.
+        QCOMPARE(before.styles[amount->style].format.kind, DisplayFormat::Numeric);
         QVERIFY(!before.images.empty());
 
         QTemporaryDir dir;
@@ -383,6 +402,7 @@ private slots:
                 const PreparedItem& a = after.pages[p].items[i];
                 const PreparedItem& b = before.pages[p].items[i];
                 QCOMPARE(a.kind, b.kind);
+                QCOMPARE(a.origin, b.origin);
                 QCOMPARE(a.text, b.text);
                 QCOMPARE(a.style, b.style);
                 QVERIFY(qAbs(a.rect.top() - b.rect.top()) < 1e-4);
