@@ -14,7 +14,7 @@ PACKAGES=(
   libcups2-dev cups cups-client printer-driver-cups-pdf
   libzint-dev zbar-tools libgif-dev
   libxlsxwriter-dev zlib1g-dev libcurl4-openssl-dev
-  libreoffice-calc-nogui libreoffice-writer-nogui python3-aiosmtpd
+  libreoffice-calc-nogui libreoffice-writer-nogui python3-aiosmtpd openssl
 )
 
 missing=()

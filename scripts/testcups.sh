@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Runs a private CUPS print server for the tests, with one virtual PDF printer
-# (cups-pdf) whose output lands in a folder of its own; no system service.
+# Runs a private CUPS print server for the tests, with two virtual PDF printers
+# (cups-pdf) whose output lands in a folder of its own, and a raw queue that stores each
+# job's bytes unchanged in a file (as a dot-matrix printer would get them); no system service.
+# CUPS copies nothing to a file: device when no filter runs (raw jobs), so the raw queue
+# uses a small backend of its own, in a server-bin folder that links to the system's.
 #   testcups.sh start   start it (if not running) and print its environment
 #   testcups.sh env     print the environment of the running server
 #   testcups.sh stop    stop it and remove its files
@@ -13,6 +16,9 @@ STATE_DIR="${ORVEL_TESTCUPS_DIR:-${TMPDIR:-/tmp}/orvel-testcups-$(id -u)}"
 QUEUE="${ORVEL_TESTCUPS_QUEUE:-OrvelTestPDF}"
 # A second printer, so tests can tell one printer's settings from another's.
 SECOND="${QUEUE}Labels"
+# The raw queue: no filter, the job's bytes go to RAW_FILE (each job replaces the last).
+RAW="${QUEUE}Raw"
+RAW_FILE="$STATE_DIR/raw/job.prn"
 SOCKET="$STATE_DIR/run/cups.sock"
 PIDFILE="$STATE_DIR/cupsd.pid"
 queue_conf() { echo "/etc/cups/cups-pdf-$1.conf"; }
@@ -23,6 +29,8 @@ export CUPS_SERVER='$SOCKET'
 export ORVEL_TEST_PRINTER='$QUEUE'
 export ORVEL_TEST_PRINTER2='$SECOND'
 export ORVEL_TEST_PRINTER_OUT='$STATE_DIR/out'
+export ORVEL_TEST_RAW_PRINTER='$RAW'
+export ORVEL_TEST_RAW_OUT='$RAW_FILE'
 ENV
 }
 
@@ -31,7 +39,7 @@ running() {
 }
 
 write_config() {
-  mkdir -p "$STATE_DIR"/{etc/ppd,spool/tmp,cache,log,out,run}
+  mkdir -p "$STATE_DIR"/{etc/ppd,spool/tmp,cache,log,out,raw,run}
   chmod 1777 "$STATE_DIR/spool/tmp"
   cat >"$STATE_DIR/etc/cupsd.conf" <<CONF
 Listen $SOCKET
@@ -60,7 +68,7 @@ RequestRoot $STATE_DIR/spool
 TempDir $STATE_DIR/spool/tmp
 CacheDir $STATE_DIR/cache
 StateDir $STATE_DIR/run
-ServerBin /usr/lib/cups
+ServerBin $STATE_DIR/serverbin
 DataDir /usr/share/cups
 ErrorLog $STATE_DIR/log/error_log
 AccessLog $STATE_DIR/log/access_log
@@ -68,6 +76,20 @@ PageLog $STATE_DIR/log/page_log
 SystemGroup root
 Sandboxing Relaxed
 CONF
+  local d
+  mkdir -p "$STATE_DIR/serverbin/backend"
+  for d in /usr/lib/cups/*; do
+    [[ "$(basename "$d")" == backend ]] || ln -s "$d" "$STATE_DIR/serverbin/"
+  done
+  ln -s /usr/lib/cups/backend/* "$STATE_DIR/serverbin/backend/"
+  # orvelraw:/FILE stores each job's bytes in FILE; it runs as root (mode 0700) to write there.
+  cat >"$STATE_DIR/serverbin/backend/orvelraw" <<'BACKEND'
+#!/bin/sh
+[ $# -eq 0 ] && { echo 'direct orvelraw "Unknown" "Orvel test raw file"'; exit 0; }
+out="${DEVICE_URI#orvelraw:}"
+if [ -n "$6" ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi && mv "$out.part" "$out"
+BACKEND
+  chmod 0700 "$STATE_DIR/serverbin/backend/orvelraw"
   local q
   for q in "$QUEUE" "$SECOND"; do
     cat >"$(queue_conf "$q")" <<CONF
@@ -105,6 +127,7 @@ start() {
           -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
           -o pdftops-renderer-default=pdftocairo 2>/dev/null
       done
+      CUPS_SERVER="$SOCKET" lpadmin -p "$RAW" -E -v "orvelraw:$RAW_FILE" 2>/dev/null
       CUPS_SERVER="$SOCKET" lpadmin -d "$QUEUE"
       print_env
       return

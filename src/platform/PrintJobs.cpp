@@ -60,4 +60,48 @@ bool PrintJobs::abandon(QPrinter* printer, QPainter* painter)
     return false;
 }
 
+bool PrintJobs::printRaw(const QString& printer, const QByteArray& bytes, const QString& title,
+                         QString* error)
+{
+#if defined(ORVEL_HAVE_CUPS)
+    const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QByteArray name = title.toUtf8();
+    auto failed = [&](const char* step) {
+        *error = QStringLiteral("%1 프린터로 보내지 못했습니다 (%2): %3")
+                     .arg(printer, QLatin1String(step), QString::fromUtf8(cupsLastErrorString()));
+        return false;
+    };
+    if (queue.isEmpty()) {
+        *error = QStringLiteral("프린터를 고르십시오.");
+        return false;
+    }
+    const int job =
+        cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), name.constData(), 0, nullptr);
+    if (job <= 0)
+        return failed("create");
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, name.constData(),
+                          CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+        failed("start");
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 1);
+        return false;
+    }
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) !=
+        HTTP_STATUS_CONTINUE) {
+        failed("write");
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 1);
+        return false;
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) > IPP_STATUS_OK_CONFLICTING)
+        return failed("finish");
+    return true;
+#else
+    Q_UNUSED(printer);
+    Q_UNUSED(bytes);
+    Q_UNUSED(title);
+    *error = QStringLiteral("이 시스템에서는 프린터로 바로 보낼 수 없습니다.");
+    return false;
+#endif
+}
+
 } // namespace orvel

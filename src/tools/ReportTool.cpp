@@ -1,14 +1,16 @@
 #include "tools/ReportTool.h"
 
+#include "platform/PrintJobs.h"
 #include "report/Report.h"
-#include "report/export/ImageExport.h"
+#include "report/export/ExportFile.h"
 #include "report/export/ReportExport.h"
 #include "report/prepared/PreparedFormat.h"
 #include "tools/CommandOptions.h"
+#include "tools/MailOption.h"
 #include "tools/TemplateScan.h"
 
+#include <QBuffer>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvel::tools
 {
@@ -28,20 +30,33 @@ QString suffixOf(const QString& path)
 QString ReportTool::usage()
 {
     return QStringLiteral(
-        "usage:\n"
-        "  orvel-report render TEMPLATE.fr3 DATA... [--deployment FILE] --out FILE\n"
-        "  orvel-report render TEMPLATE.fr3 --no-data --out FILE\n"
-        "  orvel-report convert FILE.fp3 --out FILE\n"
-        "  orvel-report texts TEMPLATE.fr3\n"
-        "DATA, one or more in any mix:\n"
-        "  --csv DATA.csv | --sql STATEMENT  the main data set, named by --dataset (RPTDB)\n"
-        "  --csv NAME=DATA.csv               a CSV file as the data set NAME\n"
-        "  --sql NAME=STATEMENT              a statement's rows as the data set NAME\n"
-        "  (with no unnamed one, the first given is the main set; --sql needs --deployment)\n"
-        "The output format follows the extension: .pdf .csv .html .txt .png .jpg .bmp .gif .tif"
-        " .prn .fp3\n"
-        "(page images: --dpi N; pages after the first go to NAME_2.png, NAME_3.png ...)\n"
-        "texts prints the fixed texts of the title, header and footer bands, one a line.\n");
+               "usage:\n"
+               "  orvel-report render TEMPLATE.fr3 DATA... [--deployment FILE] --out FILE\n"
+               "  orvel-report render TEMPLATE.fr3 --no-data --out FILE\n"
+               "  orvel-report convert FILE.fp3 --out FILE\n"
+               "  orvel-report texts TEMPLATE.fr3\n"
+               "DATA, one or more in any mix:\n"
+               "  --csv DATA.csv | --sql STATEMENT  the main data set, named by --dataset (RPTDB)\n"
+               "  --csv NAME=DATA.csv               a CSV file as the data set NAME\n"
+               "  --sql NAME=STATEMENT              a statement's rows as the data set NAME\n"
+               "  (with no unnamed one, the first given is the main set; --sql needs "
+               "--deployment)\n"
+               "The output format follows the extension: .pdf .csv .html .txt .png .jpg .bmp .gif "
+               ".tif"
+               " .prn .xlsx .xml .ods .rtf .odt .fp3\n"
+               "(page images: --dpi N; pages after the first go to NAME_2.png, NAME_3.png ...)\n"
+               "Output options of render and convert:\n"
+               "  --pages RANGE       only these pages, e.g. 1-3,5\n"
+               "  --option KEY=VALUE  a setting of the output format (repeatable); a wrong key "
+               "lists\n"
+               "                      the format's settings\n"
+               "  --printer NAME      send the dot-matrix output (.prn) to the print queue NAME as "
+               "it\n"
+               "                      is; --out is then optional and, when given, names a .prn "
+               "file\n"
+               "texts prints the fixed texts of the title, header and footer bands, one a "
+               "line.\n") +
+           MailOption::usage();
 }
 
 int ReportTool::run(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -65,47 +80,43 @@ int ReportTool::run(const QStringList& args, QTextStream& out, QTextStream& err)
     return Usage;
 }
 
-bool ReportTool::writeOutput(const PreparedReport& prepared, const QString& path, double dpi,
-                             QString* error)
+bool ReportTool::writeOutput(const PreparedReport& prepared, const Output& output, QString* error)
 {
-    const QString ext = suffixOf(path);
+    QList<int> pages;
+    if (!output.pages.isEmpty() &&
+        !parsePageRange(output.pages, int(prepared.pages.size()), &pages, error))
+        return false;
+    const PreparedReport chosen =
+        output.pages.isEmpty() ? PreparedReport() : pagesOf(prepared, pages);
+    const PreparedReport& report = output.pages.isEmpty() ? prepared : chosen;
+    const QString ext = suffixOf(output.path);
     if (ext == QLatin1String("fp3")) {
         PreparedFormat format;
-        if (!format.writeFile(prepared, path)) {
+        if (!format.writeFile(report, output.path)) {
             *error = format.errorString();
             return false;
         }
         return true;
     }
-    auto exporter = ReportExport::forExtension(ext);
-    auto* image = dynamic_cast<ImageExport*>(exporter.get());
-    const int files = image ? std::max<int>(1, int(prepared.pages.size())) : 1;
-    for (int page = 0; page < files; ++page) {
-        QString target = path;
-        if (page > 0) {
-            const QFileInfo info(path);
-            target = info.path() + QLatin1Char('/') + info.completeBaseName() +
-                     QStringLiteral("_%1.").arg(page + 1) + info.suffix();
-        }
-        if (image) {
-            image->setPage(page);
-            image->setDpi(dpi);
-        }
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
-            return false;
-        }
-        if (!exporter->write(prepared, &file)) {
-            *error = exporter->errorString();
-            return false;
-        }
-        if (!file.commit()) {
-            *error = QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
-            return false;
-        }
+    auto exporter = ReportExport::forExtension(output.path.isEmpty() ? QStringLiteral("prn") : ext);
+    if (output.dpi > 0)
+        exporter->setOption(QStringLiteral("dpi"), output.dpi);
+    for (const auto& [key, value] : output.options)
+        exporter->setOption(key, value); // checked by checkOptions
+    if (!output.path.isEmpty() && !exportToFile(*exporter, report, output.path, error))
+        return false;
+    if (output.printer.isEmpty())
+        return true;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!exporter->write(report, &buffer)) {
+        *error = exporter->errorString();
+        return false;
     }
-    return true;
+    return PrintJobs::printRaw(
+        output.printer, bytes,
+        report.title.isEmpty() ? QStringLiteral("orvel-report") : report.title, error);
 }
 
 static bool knownOutput(const QString& path)
@@ -133,18 +144,76 @@ static int usageError(const QString& message, QTextStream& err)
     return ReportTool::Usage;
 }
 
+/// The output's --option, --pages, --printer and --dpi, checked against its format;
+/// false after telling what is wrong (with the format's settings for a wrong one).
+static bool outputOptions(const CommandOptions& o, ReportTool::Output* output, QTextStream& err)
+{
+    output->path = o.value(QStringLiteral("out"));
+    output->pages = o.value(QStringLiteral("pages"));
+    output->printer = o.value(QStringLiteral("printer"));
+    if (o.has(QStringLiteral("pages")) && output->pages.trimmed().isEmpty()) {
+        err << "orvel-report: --pages needs pages, e.g. 1-3,5\n";
+        return false;
+    }
+    if (!output->printer.isEmpty() && !output->path.isEmpty() &&
+        suffixOf(output->path) != QLatin1String("prn")) {
+        err << "orvel-report: --printer sends dot-matrix output: --out must name a .prn file\n";
+        return false;
+    }
+    const QString ext = output->path.isEmpty() ? QStringLiteral("prn") : suffixOf(output->path);
+    const auto exporter = ReportExport::forExtension(ext);
+    QStringList keys;
+    if (exporter)
+        for (const ExportOption& option : exporter->options())
+            keys << (option.choices.isEmpty()
+                         ? option.key
+                         : QStringLiteral("%1 (%2)").arg(option.key, option.choices.join(u'|')));
+    const QString known =
+        keys.isEmpty()
+            ? QStringLiteral(".%1 output has no settings").arg(ext)
+            : QStringLiteral(".%1 settings: %2").arg(ext, keys.join(QLatin1String(", ")));
+    for (const auto& given : o.inOrder({QStringLiteral("option")})) {
+        const QString key = given.second.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = given.second.section(QLatin1Char('='), 1);
+        if (!given.second.contains(QLatin1Char('='))) {
+            err << "orvel-report: --option needs KEY=VALUE: " << given.second << "\n";
+            return false;
+        }
+        // A throwaway exporter tells whether the format takes the key and the value.
+        const auto probe = ReportExport::forExtension(ext);
+        bool knownKey = false;
+        if (probe)
+            for (const ExportOption& option : probe->options())
+                knownKey = knownKey || option.key == key;
+        if (!knownKey) {
+            err << "orvel-report: unknown setting " << key << "; " << known << "\n";
+            return false;
+        }
+        if (!probe->setOption(key, value)) {
+            err << "orvel-report: bad value for " << key << ": " << value << "; " << known << "\n";
+            return false;
+        }
+        output->options.emplace_back(key, value);
+    }
+    return true;
+}
+
 int ReportTool::render(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString csv = QStringLiteral("csv"), sql = QStringLiteral("sql"),
                   noData = QStringLiteral("no-data"), dataset = QStringLiteral("dataset"),
                   deployment = QStringLiteral("deployment");
     const CommandOptions o = CommandOptions::parse(
-        args, {{deployment, dataset, QStringLiteral("out"), QStringLiteral("dpi")},
-               {csv, sql},
+        args, {QStringList{deployment, dataset, QStringLiteral("out"), QStringLiteral("dpi"),
+                           QStringLiteral("pages"), QStringLiteral("printer")} +
+                   MailOption::names(),
+               {csv, sql, QStringLiteral("option")},
                {noData}});
     if (!o.error().isEmpty())
         return usageError(o.error(), err);
-    if (o.positional().size() != 1 || !o.has(QStringLiteral("out")))
+    if (o.positional().size() != 1 ||
+        !(o.has(QStringLiteral("out")) || o.has(QStringLiteral("printer")) ||
+          o.has(QStringLiteral("mail-to"))))
         return usageError(QStringLiteral("bad arguments"), err);
     const auto dataOptions = o.inOrder({csv, sql});
     if (dataOptions.empty() == !o.has(noData))
@@ -168,10 +237,17 @@ int ReportTool::render(const QStringList& args, QTextStream& out, QTextStream& e
     double dpi = 96;
     if (!dpiOption(o, &dpi, err))
         return Usage;
-    if (!knownOutput(outPath)) {
+    if (!outPath.isEmpty() && !knownOutput(outPath)) {
         err << "orvel-report: unknown output format: " << outPath << "\n";
         return Usage;
     }
+    Output output;
+    output.dpi = o.has(QStringLiteral("dpi")) ? int(dpi) : 0;
+    if (!outputOptions(o, &output, err))
+        return Usage;
+    MailOption mail;
+    if (!mail.read(o, !outPath.isEmpty(), &error))
+        return usageError(error, err);
     Report report;
     if (!report.loadTemplate(templatePath)) {
         err << "orvel-report: template not found: " << templatePath << "\n";
@@ -186,41 +262,57 @@ int ReportTool::render(const QStringList& args, QTextStream& out, QTextStream& e
     for (const QString& warning : data.warnings(scan))
         err << "orvel-report: warning: " << warning << "\n";
     report.prepare();
-    if (!writeOutput(report.prepared(), outPath, dpi, &error)) {
+    if (!writeOutput(report.prepared(), output, &error)) {
         err << "orvel-report: " << error << "\n";
         return Failed;
     }
-    out << outPath << ": " << report.prepared().pages.size() << " pages\n";
+    if (mail.wanted() && !mail.send(report.prepared(), outPath, &error)) {
+        err << "orvel-report: " << error << "\n";
+        return Failed;
+    }
+    if (mail.wanted())
+        out << "mailed to " << o.value(QStringLiteral("mail-to")) << "\n";
+    out << (outPath.isEmpty() ? output.printer : outPath) << ": " << report.prepared().pages.size()
+        << " pages\n";
     return Ok;
 }
 
 int ReportTool::convert(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const CommandOptions o =
-        CommandOptions::parse(args, {{QStringLiteral("out"), QStringLiteral("dpi")}, {}, {}});
+        CommandOptions::parse(args, {{QStringLiteral("out"), QStringLiteral("dpi"),
+                                      QStringLiteral("pages"), QStringLiteral("printer")},
+                                     {QStringLiteral("option")},
+                                     {}});
     if (!o.error().isEmpty())
         return usageError(o.error(), err);
-    if (o.positional().size() != 1 || !o.has(QStringLiteral("out")))
+    if (o.positional().size() != 1 ||
+        !(o.has(QStringLiteral("out")) || o.has(QStringLiteral("printer"))))
         return usageError(QStringLiteral("bad arguments"), err);
     const QString outPath = o.value(QStringLiteral("out"));
     double dpi = 96;
     if (!dpiOption(o, &dpi, err))
         return Usage;
-    if (!knownOutput(outPath)) {
+    if (!outPath.isEmpty() && !knownOutput(outPath)) {
         err << "orvel-report: unknown output format: " << outPath << "\n";
         return Usage;
     }
+    Output output;
+    output.dpi = o.has(QStringLiteral("dpi")) ? int(dpi) : 0;
+    if (!outputOptions(o, &output, err))
+        return Usage;
     Report report;
     if (!report.loadPrepared(o.positional()[0])) {
         err << "orvel-report: prepared report not found: " << o.positional()[0] << "\n";
         return Failed;
     }
     QString error;
-    if (!writeOutput(report.prepared(), outPath, dpi, &error)) {
+    if (!writeOutput(report.prepared(), output, &error)) {
         err << "orvel-report: " << error << "\n";
         return Failed;
     }
-    out << outPath << ": " << report.prepared().pages.size() << " pages\n";
+    out << (outPath.isEmpty() ? output.printer : outPath) << ": " << report.prepared().pages.size()
+        << " pages\n";
     return Ok;
 }
 

@@ -20,6 +20,15 @@ class ReportTool
 public:
     enum Exit { Ok = 0, Failed = 1, Usage = 2 };
 
+    /// Where and how a command writes its output.
+    struct Output {
+        QString path;    // empty: only to the printer
+        QString pages;   // a page range, empty for all
+        QString printer; // a print queue for raw dot-matrix output
+        int dpi = 0;     // 0: the format's own
+        std::vector<std::pair<QString, QString>> options;
+    };
+
     explicit ReportTool(SqlSourceFactory sql = {}) : m_sql(std::move(sql)) {}
     /// Runs one command (arguments without the program name); messages go to err.
     int run(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -29,8 +38,7 @@ private:
     int render(const QStringList& args, QTextStream& out, QTextStream& err);
     int convert(const QStringList& args, QTextStream& out, QTextStream& err);
     int texts(const QStringList& args, QTextStream& out, QTextStream& err);
-    bool writeOutput(const report::PreparedReport& prepared, const QString& path, double dpi,
-                     QString* error);
+    bool writeOutput(const report::PreparedReport& prepared, const Output& output, QString* error);
 
     SqlSourceFactory m_sql;
 };

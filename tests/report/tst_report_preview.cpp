@@ -3,6 +3,7 @@
 #include "ReportTestData.h"
 #include "platform/MsgBox.h"
 #include "report/Report.h"
+#include "report/preview/ExportDialog.h"
 #include "report/preview/FileChooser.h"
 #include "report/preview/PageSetupDialog.h"
 #include "report/preview/PreviewPageView.h"
@@ -254,7 +255,17 @@ private slots:
 
         const QString csv = m_dir.filePath(QStringLiteral("menu.csv"));
         FileChooser::setNextFileName(csv);
+        // The menu entry opens the export dialog, whose browse button asks for the file.
+        bool seen = false;
+        orvel::test::onModal<ExportDialog>(
+            &w,
+            [](ExportDialog* d) {
+                d->findChild<QPushButton*>(QStringLiteral("browseButton"))->click();
+                d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+            },
+            &seen);
         w.findChild<QAction*>(QStringLiteral("export_csv"))->trigger();
+        QVERIFY(seen);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral(";고객1;10001;")));

@@ -1,9 +1,15 @@
 // Printing through a real print system: the private CUPS server of scripts/testcups.sh
-// with its virtual PDF printers, reached through Qt's print support as any printer.
+// with its virtual PDF printers, reached through Qt's print support as any printer, and
+// its raw queue, which keeps each job's bytes in a file.
 #include "ModalWatch.h"
 #include "ReportTestData.h"
+#include "platform/PrintJobs.h"
 #include "report/Report.h"
+#include "report/export/DotMatrixExport.h"
+#include "report/export/ExportFile.h"
 #include "report/export/ReportExport.h"
+#include "report/prepared/PreparedFormat.h"
+#include "report/preview/ExportDialog.h"
 #include "report/preview/PreviewWindow.h"
 #include "report/preview/PrintOptionsDialog.h"
 #include "report/preview/ReportPrinter.h"
@@ -11,9 +17,13 @@
 #include "report/print/CalibrationPage.h"
 #include "report/print/PrintOffsets.h"
 
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -141,6 +151,7 @@ private:
     Report m_report;
     QTemporaryDir m_programDir;
     QString m_printer, m_second;
+    QString m_raw, m_rawOut;              // the raw queue and the file it keeps the last job in
     std::vector<QImage> m_referencePages; // the report's pages as Qt draws them for print
 
     /// Prints through the preview's print button and dialog, set as the user would.
@@ -171,6 +182,8 @@ private slots:
         qputenv("ORVEL_PROGRAM_DIR", m_programDir.path().toLocal8Bit());
         m_printer = qEnvironmentVariable("ORVEL_TEST_PRINTER");
         m_second = qEnvironmentVariable("ORVEL_TEST_PRINTER2");
+        m_raw = qEnvironmentVariable("ORVEL_TEST_RAW_PRINTER");
+        m_rawOut = qEnvironmentVariable("ORVEL_TEST_RAW_OUT");
         m_report.loadTemplate(QStringLiteral(REPORT_SHIPPED_DATA "/customer_list.fr3"));
         m_report.setDataSource(&m_data, QStringLiteral("RPTDB"));
         m_report.prepare();
@@ -438,6 +451,88 @@ private slots:
         QTest::qWait(2000);
         QVERIFY(run(QStringLiteral("lpstat"), {QStringLiteral("-o")}).isEmpty());
         QVERIFY(outputDir().entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    }
+
+    void rawJobsArriveUnchanged_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("print system") << "print system";
+        QTest::newRow("preview's export dialog") << "dialog";
+        QTest::newRow("orvel-report --printer") << "orvel-report";
+    }
+
+    void rawJobsArriveUnchanged()
+    {
+        if (m_raw.isEmpty())
+            QSKIP("no raw print queue (scripts/testcups.sh start)");
+        QFETCH(QString, from);
+        QFile::remove(m_rawOut);
+        QByteArray expected;
+        auto dotMatrix = [](const PreparedReport& r, bool condensed) {
+            DotMatrixExport prn;
+            prn.setCondensed(condensed);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            return prn.write(r, &buffer) ? bytes : QByteArray();
+        };
+        if (from == QLatin1String("print system")) {
+            // Printer codes, CP949 Korean ("고객"), a NUL, CR LF and form feeds.
+            expected = QByteArray("\x1b@\x0f\xb0\xed\xb0\xb4 1\r\n\x00\x0c\xb0\xed\x0c", 16);
+            QString error;
+            QVERIFY2(
+                orvel::PrintJobs::printRaw(m_raw, expected, QStringLiteral("원시 작업"), &error),
+                qPrintable(error));
+        } else if (from == QLatin1String("dialog")) {
+            // Page 2, condensed, straight to the raw queue.
+            expected = dotMatrix(pagesOf(m_report.prepared(), {2}), true);
+            PreviewWindow w(m_report);
+            bool seen = false;
+            orvel::test::onModal<ExportDialog>(
+                &w,
+                [&](ExportDialog* d) {
+                    d->findChild<QRadioButton*>(QStringLiteral("toPrinterButton"))
+                        ->setChecked(true);
+                    auto* printers = d->findChild<QComboBox*>(QStringLiteral("printerBox"));
+                    printers->setCurrentIndex(printers->findData(m_raw));
+                    d->findChild<QRadioButton*>(QStringLiteral("rangePagesButton"))
+                        ->setChecked(true);
+                    d->findChild<QLineEdit*>(QStringLiteral("rangeEdit"))->setText("2");
+                    d->findChild<QCheckBox*>(QStringLiteral("option_condensed"))->setChecked(true);
+                    d->accept();
+                },
+                &seen);
+            w.findChild<QAction*>(QStringLiteral("export_prn"))->trigger();
+            QVERIFY(seen);
+        } else {
+            const QString fp3 = m_programDir.filePath(QStringLiteral("raw.fp3"));
+            QVERIFY(PreparedFormat().writeFile(m_report.prepared(), fp3));
+            Report reread;
+            QVERIFY(reread.loadPrepared(fp3));
+            expected = dotMatrix(pagesOf(reread.prepared(), {1, 3}), false);
+            QProcess tool;
+            tool.start(QStringLiteral(ORVEL_REPORT_EXE),
+                       {"convert", fp3, "--printer", m_raw, "--pages", "1,3"});
+            QVERIFY(tool.waitForFinished(120000));
+            QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        }
+        QVERIFY(expected.contains('\f'));
+        QByteArray printed;
+        for (int i = 0; i < 300 && printed.isEmpty(); ++i) {
+            QTest::qWait(100);
+            QFile f(m_rawOut);
+            if (f.open(QIODevice::ReadOnly))
+                printed = f.readAll();
+        }
+        QCOMPARE(printed.toHex(), expected.toHex());
+    }
+
+    void rawJobToAMissingQueueFails()
+    {
+        REQUIRE_PRINT_SERVER();
+        QString error;
+        QVERIFY(!orvel::PrintJobs::printRaw(QStringLiteral("NoSuchQueue"), "x", "t", &error));
+        QVERIFY2(error.contains(QStringLiteral("NoSuchQueue")), qPrintable(error));
     }
 };
 

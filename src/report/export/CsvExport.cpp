@@ -1,9 +1,38 @@
 #include "report/export/CsvExport.h"
 
+#include "report/export/ExportOptionValue.h"
 #include "report/export/ExportRows.h"
 
 namespace orvel::report
 {
+
+namespace
+{
+const QStringList Separators{QStringLiteral(";"), QStringLiteral(","), QStringLiteral("\t")};
+} // namespace
+
+QList<ExportOption> CsvExport::options() const
+{
+    return {{QStringLiteral("separator"),
+             QStringLiteral("구분 문자"),
+             QString(m_separator),
+             Separators,
+             {QStringLiteral("세미콜론 (;)"), QStringLiteral("쉼표 (,)"), QStringLiteral("탭")}},
+            {QStringLiteral("bom"), QStringLiteral("UTF-8 표시(BOM) 넣기"), m_bom, {}, {}}};
+}
+
+bool CsvExport::setOption(const QString& key, const QVariant& value)
+{
+    if (key == QLatin1String("separator")) {
+        const QString s =
+            value.toString() == QLatin1String("tab") ? QStringLiteral("\t") : value.toString();
+        if (!Separators.contains(s))
+            return false;
+        m_separator = s.at(0);
+        return true;
+    }
+    return key == QLatin1String("bom") && optionBool(value, &m_bom);
+}
 
 bool CsvExport::write(const PreparedReport& report, QIODevice* device)
 {

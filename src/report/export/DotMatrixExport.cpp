@@ -1,5 +1,6 @@
 #include "report/export/DotMatrixExport.h"
 
+#include "report/export/ExportOptionValue.h"
 #include "report/export/TextExport.h"
 #include "report/objects/ItemText.h"
 #include "report/template/CodePages.h"
@@ -274,6 +275,44 @@ QByteArray DotMatrixExport::pageBytes(const PreparedReport& report, const Prepar
     out += QLatin1Char('\f');
     return m_encoding == Encoding::Utf8 ? out.toUtf8()
                                         : LegacyCodePages::korean()->fromUnicode(out);
+}
+
+QList<ExportOption> DotMatrixExport::options() const
+{
+    return {{QStringLiteral("escp"),
+             QStringLiteral("엡손 ESC/P 제어 코드 (굵은 글씨)"),
+             m_escP,
+             {},
+             {}},
+            {QStringLiteral("condensed"),
+             QStringLiteral("압축 인쇄 (1인치에 17자)"),
+             m_condensed,
+             {},
+             {}},
+            {QStringLiteral("encoding"),
+             QStringLiteral("문자 코드"),
+             m_encoding == Encoding::Utf8 ? QStringLiteral("utf8") : QStringLiteral("cp949"),
+             {QStringLiteral("cp949"), QStringLiteral("utf8")},
+             {QStringLiteral("완성형 한글 (CP949)"), QStringLiteral("UTF-8")}},
+            {QStringLiteral("lines"), QStringLiteral("가로 선을 '-'로 인쇄"), m_drawLines, {}, {}}};
+}
+
+bool DotMatrixExport::setOption(const QString& key, const QVariant& value)
+{
+    if (key == QLatin1String("escp"))
+        return optionBool(value, &m_escP);
+    if (key == QLatin1String("condensed"))
+        return optionBool(value, &m_condensed);
+    if (key == QLatin1String("lines"))
+        return optionBool(value, &m_drawLines);
+    if (key == QLatin1String("encoding")) {
+        const QString e = value.toString().trimmed().toLower();
+        if (e != QLatin1String("cp949") && e != QLatin1String("utf8"))
+            return false;
+        m_encoding = e == QLatin1String("utf8") ? Encoding::Utf8 : Encoding::Cp949;
+        return true;
+    }
+    return false;
 }
 
 bool DotMatrixExport::write(const PreparedReport& report, QIODevice* device)

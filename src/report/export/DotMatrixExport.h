@@ -19,6 +19,9 @@ public:
     QString name() const override { return QStringLiteral("도트 프린터 (Dot-matrix printer)"); }
     QString extension() const override { return QStringLiteral("prn"); }
     bool write(const PreparedReport& report, QIODevice* device) override;
+    /// "escp", "condensed", "encoding" (cp949 or utf8) and "lines": the setters below.
+    QList<ExportOption> options() const override;
+    bool setOption(const QString& key, const QVariant& value) override;
 
     /// Epson ESC/P codes: a printer reset (ESC @) first, bold texts between ESC E and ESC F.
     void setEscP(bool on) { m_escP = on; }

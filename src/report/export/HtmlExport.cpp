@@ -53,20 +53,7 @@ QString pngDataUri(const QImage& img)
 QString specialItemUri(const PreparedReport& report, const PreparedItem& item,
                        const ItemStyle& style)
 {
-    constexpr double scale = 2;
-    const QRectF r = item.rect.normalized();
-    QImage img(QSize(std::max(1, int(std::ceil(r.width() * scale))),
-                     std::max(1, int(std::ceil(r.height() * scale)))),
-               QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, scale);
-        p.translate(-r.topLeft());
-        paintSpecialItem(&p, item, style, report);
-    }
-    return pngDataUri(img);
+    return pngDataUri(specialItemImage(item, style, report));
 }
 
 } // namespace

@@ -17,6 +17,9 @@ public:
     QString name() const override { return m_name; }
     QString extension() const override { return m_extension; }
     bool write(const PreparedReport& report, QIODevice* device) override;
+    /// "dpi": the image's resolution, 10 to 600.
+    QList<ExportOption> options() const override;
+    bool setOption(const QString& key, const QVariant& value) override;
     void setPage(int page) { m_page = page; }
     void setDpi(double dpi) { m_dpi = dpi; }
 
@@ -30,6 +33,9 @@ private:
     QString m_name;
     int m_page = 0;
     double m_dpi = 96;
+
+protected:
+    int m_quality = 90; // JPEG only
 };
 
 /// PNG page image.
@@ -44,6 +50,9 @@ class JpegExport : public ImageExport
 {
 public:
     JpegExport() : ImageExport("JPEG", QStringLiteral("jpg"), QStringLiteral("JPEG")) {}
+    /// "quality" (1 to 100) besides the resolution.
+    QList<ExportOption> options() const override;
+    bool setOption(const QString& key, const QVariant& value) override;
 };
 
 /// BMP page image.

@@ -2,13 +2,18 @@
 
 #include "report/export/CsvExport.h"
 #include "report/export/DotMatrixExport.h"
+#include "report/export/Excel2003Export.h"
 #include "report/export/GifExport.h"
 #include "report/export/HtmlExport.h"
 #include "report/export/ImageExport.h"
+#include "report/export/OdsExport.h"
+#include "report/export/OdtExport.h"
 #include "report/export/PdfExport.h"
+#include "report/export/RtfExport.h"
 #include "report/export/SimpleTextExport.h"
 #include "report/export/TextExport.h"
 #include "report/export/TiffExport.h"
+#include "report/export/XlsxExport.h"
 
 namespace orvel::report
 {
@@ -46,6 +51,16 @@ std::unique_ptr<ReportExport> ReportExport::forExtension(const QString& extensio
         return std::make_unique<TiffExport>();
     if (e == QLatin1String("prn"))
         return std::make_unique<DotMatrixExport>();
+    if (e == QLatin1String("xlsx"))
+        return std::make_unique<XlsxExport>();
+    if (e == QLatin1String("rtf"))
+        return std::make_unique<RtfExport>();
+    if (e == QLatin1String("odt"))
+        return std::make_unique<OdtExport>();
+    if (e == QLatin1String("xml"))
+        return std::make_unique<Excel2003Export>();
+    if (e == QLatin1String("ods"))
+        return std::make_unique<OdsExport>();
     return nullptr;
 }
 
@@ -54,7 +69,8 @@ QStringList ReportExport::extensions()
     return {QStringLiteral("pdf"), QStringLiteral("html"), QStringLiteral("txt"),
             QStringLiteral("csv"), QStringLiteral("png"),  QStringLiteral("jpg"),
             QStringLiteral("bmp"), QStringLiteral("gif"),  QStringLiteral("tif"),
-            QStringLiteral("prn")};
+            QStringLiteral("prn"), QStringLiteral("xlsx"), QStringLiteral("rtf"),
+            QStringLiteral("odt"), QStringLiteral("xml"),  QStringLiteral("ods")};
 }
 
 bool ReportExport::pageStarts(int page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/export/ReportExport.h"
 #include "report/prepared/PreparedReport.h"
 
 #include <QColor>
@@ -67,10 +68,24 @@ struct SheetGridOptions {
     bool pageBreaks = true;
 };
 
+/// The spreadsheet formats' shared settings: "sheets" ("one" sheet or one sheet per
+/// "page") and "breaks" (page breaks on one sheet, a bool).
+QList<ExportOption> sheetOptionList(const SheetGridOptions& options);
+/// Sets one of sheetOptionList's settings; false when the key is unknown or the value
+/// does not fit.
+bool setSheetOption(SheetGridOptions* options, const QString& key, const QVariant& value);
+
 /// The prepared pages laid out as spreadsheet sheets: columns from the text items' left
 /// and right edges over all pages, a row per line of items, a cell per item (merged where
 /// the item spans several columns or rows), numbers and dates shown through a display
 /// format kept as numbers and dates. Shared by the spreadsheet exports.
+///
+/// Edges closer than 2 px are one edge; an empty gap between items narrower than 8 px
+/// joins the column or row before it, a wider one stays an empty column or row. Items that
+/// overlap never give overlapping merged areas: a later item's span is cut short, or it
+/// moves to the next free cell on its row, or (with none) its text joins the cell it lies
+/// under. On one sheet the pages' contents follow one another without the margins between
+/// them. Sheets per page are named "1쪽", "2쪽" ...; one sheet takes the report's title.
 struct SheetGrid {
     std::vector<Sheet> sheets;
     std::vector<SheetStyle> styles;

@@ -1,5 +1,6 @@
 #include "report/export/TiffExport.h"
 
+#include "report/export/ExportOptionValue.h"
 #include "report/render/PageRenderer.h"
 
 #include <QtEndian>
@@ -106,6 +107,20 @@ bool TiffExport::writeImages(const std::vector<QImage>& pages, double dpi, QIODe
             return false;
         offset = ifdOffset + quint32(ifd.size());
     }
+    return true;
+}
+
+QList<ExportOption> TiffExport::options() const
+{
+    return {{QStringLiteral("dpi"), QStringLiteral("해상도 (dpi)"), int(m_dpi), {}, {}}};
+}
+
+bool TiffExport::setOption(const QString& key, const QVariant& value)
+{
+    int dpi = 0;
+    if (key != QLatin1String("dpi") || !optionInt(value, 10, 600, &dpi))
+        return false;
+    m_dpi = dpi;
     return true;
 }
 

@@ -15,6 +15,9 @@ public:
     QString name() const override { return QStringLiteral("TIFF"); }
     QString extension() const override { return QStringLiteral("tif"); }
     bool write(const PreparedReport& report, QIODevice* device) override;
+    /// "dpi": the pages' resolution, 10 to 600.
+    QList<ExportOption> options() const override;
+    bool setOption(const QString& key, const QVariant& value) override;
     void setDpi(double dpi) { m_dpi = dpi; }
 
     /// Writes images as the pages of one TIFF file.

@@ -139,6 +139,18 @@ bool ZipWriter::finish()
 bool writeOdfPackage(QIODevice* device, const QString& mimeType, const QByteArray& contentXml,
                      const QByteArray& stylesXml, const QByteArray& metaXml, QString* error)
 {
+    return writeOdfPackage(device, mimeType, contentXml, stylesXml, metaXml, {}, error);
+}
+
+bool writeOdfPackage(QIODevice* device, const QString& mimeType, const QByteArray& contentXml,
+                     const QByteArray& stylesXml, const QByteArray& metaXml,
+                     const std::vector<OdfEntry>& extra, QString* error)
+{
+    QByteArray extraManifest;
+    for (const OdfEntry& e : extra)
+        extraManifest += " <manifest:file-entry manifest:full-path=\"" +
+                         e.path.toHtmlEscaped().toUtf8() + "\" manifest:media-type=\"" +
+                         e.mediaType.toHtmlEscaped().toUtf8() + "\"/>\n";
     const QByteArray manifest =
         QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<manifest:manifest "
@@ -153,14 +165,17 @@ bool writeOdfPackage(QIODevice* device, const QString& mimeType, const QByteArra
                           " <manifest:file-entry manifest:full-path=\"styles.xml\" "
                           "manifest:media-type=\"text/xml\"/>\n"
                           " <manifest:file-entry manifest:full-path=\"meta.xml\" "
-                          "manifest:media-type=\"text/xml\"/>\n"
-                          "</manifest:manifest>\n");
+                          "manifest:media-type=\"text/xml\"/>\n") +
+        extraManifest + QByteArrayLiteral("</manifest:manifest>\n");
     ZipWriter zip(device);
-    const bool ok = zip.addFile(QStringLiteral("mimetype"), mimeType.toUtf8(), false) &&
-                    zip.addFile(QStringLiteral("META-INF/manifest.xml"), manifest) &&
-                    zip.addFile(QStringLiteral("content.xml"), contentXml) &&
-                    zip.addFile(QStringLiteral("styles.xml"), stylesXml) &&
-                    zip.addFile(QStringLiteral("meta.xml"), metaXml) && zip.finish();
+    bool ok = zip.addFile(QStringLiteral("mimetype"), mimeType.toUtf8(), false) &&
+              zip.addFile(QStringLiteral("META-INF/manifest.xml"), manifest) &&
+              zip.addFile(QStringLiteral("content.xml"), contentXml) &&
+              zip.addFile(QStringLiteral("styles.xml"), stylesXml) &&
+              zip.addFile(QStringLiteral("meta.xml"), metaXml);
+    for (size_t i = 0; ok && i < extra.size(); ++i)
+        ok = zip.addFile(extra[i].path, extra[i].data, extra[i].compress);
+    ok = ok && zip.finish();
     if (!ok && error)
         *error = zip.errorString();
     return ok;

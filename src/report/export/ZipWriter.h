@@ -42,4 +42,17 @@ private:
 bool writeOdfPackage(QIODevice* device, const QString& mimeType, const QByteArray& contentXml,
                      const QByteArray& stylesXml, const QByteArray& metaXml, QString* error);
 
+/// A further file of an OpenDocument package (a picture ...), listed in the manifest.
+struct OdfEntry {
+    QString path;
+    QByteArray data;
+    QString mediaType;
+    bool compress = true;
+};
+
+/// The same package with further files after the XML parts.
+bool writeOdfPackage(QIODevice* device, const QString& mimeType, const QByteArray& contentXml,
+                     const QByteArray& stylesXml, const QByteArray& metaXml,
+                     const std::vector<OdfEntry>& extra, QString* error);
+
 } // namespace orvel::report

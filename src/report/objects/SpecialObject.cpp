@@ -3,6 +3,8 @@
 #include "report/objects/SpecialKinds.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace orvel::report
 {
@@ -83,6 +85,23 @@ std::unique_ptr<SpecialObject> compileSpecialObject(const ReportObject& object, 
     default:
         return nullptr;
     }
+}
+
+QImage specialItemImage(const PreparedItem& item, const ItemStyle& style,
+                        const PreparedReport& report, double scale)
+{
+    const QRectF r = item.rect.normalized();
+    QImage img(QSize(std::max(1, int(std::ceil(r.width() * scale))),
+                     std::max(1, int(std::ceil(r.height() * scale)))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.translate(-r.topLeft());
+    paintSpecialItem(&p, item, style, report);
+    p.end();
+    return img;
 }
 
 void paintSpecialItem(QPainter* p, const PreparedItem& item, const ItemStyle& style,

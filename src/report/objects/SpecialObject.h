@@ -7,6 +7,7 @@
 
 #include "report/prepared/PreparedReport.h"
 
+#include <QImage>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,11 @@ std::unique_ptr<SpecialObject> compileSpecialObject(const ReportObject& object, 
 /// Paints a special item (a kind after PreparedItem::Diamond) in template pixels.
 void paintSpecialItem(QPainter* painter, const PreparedItem& item, const ItemStyle& style,
                       const PreparedReport& report);
+
+/// A special item drawn into a picture of its box at scale times the page's resolution,
+/// for formats that hold pictures rather than drawings.
+QImage specialItemImage(const PreparedItem& item, const ItemStyle& style,
+                        const PreparedReport& report, double scale = 2);
 
 /// The item style every special object starts from: its fill and frame.
 ItemStyle specialBaseStyle(const ReportObject& object);

@@ -1,13 +1,19 @@
 #include "report/preview/PreviewWindow.h"
 
 #include "platform/LastResort.h"
+#include "platform/PrintJobs.h"
+#include "platform/ShellOpen.h"
 #include "report/Report.h"
 #include "report/designer/ReportDesigner.h"
+#include "report/export/ExportFile.h"
 #include "report/export/ImageExport.h"
+#include "report/export/PdfExport.h"
 #include "report/export/ReportExport.h"
 #include "report/export/SimpleTextExport.h"
 #include "report/objects/ItemText.h"
+#include "report/preview/ExportDialog.h"
 #include "report/preview/FileChooser.h"
+#include "report/preview/MailDialog.h"
 #include "report/preview/PageSetupDialog.h"
 #include "report/preview/PreviewPageView.h"
 #include "report/preview/PrintOptionsDialog.h"
@@ -15,6 +21,7 @@
 #include "report/preview/WorkProgress.h"
 #include "report/render/PageRenderer.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,7 +32,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
@@ -161,26 +167,18 @@ void PreviewWindow::buildToolBar()
             auto exporter = ReportExport::forExtension(ext);
             QAction* a = menu->addAction(exporter->name() + QStringLiteral("..."));
             a->setObjectName(QStringLiteral("export_") + ext);
-            connect(a, &QAction::triggered, this, [this, ext, name = exporter->name()] {
-                guarded([&] {
-                    const QString path =
-                        FileChooser::saveFile(this, QStringLiteral("내보내기"),
-                                              QStringLiteral("%1 (*.%2)").arg(name, ext));
-                    if (!path.isEmpty())
-                        exportTo(ext, path);
-                });
-            });
+            connect(a, &QAction::triggered, this,
+                    [this, ext] { guarded([&] { exportWithDialog(ext); }); });
         }
         QAction* simple = menu->addAction(SimpleTextExport().name() + QStringLiteral("..."));
         simple->setObjectName(QStringLiteral("export_simple"));
-        connect(simple, &QAction::triggered, this, [this] {
-            guarded([&] {
-                const QString path = FileChooser::saveFile(this, QStringLiteral("내보내기"),
-                                                           QStringLiteral("텍스트 (*.txt)"));
-                if (!path.isEmpty())
-                    exportTo(QStringLiteral("simple"), path);
-            });
-        });
+        connect(simple, &QAction::triggered, this,
+                [this] { guarded([&] { exportWithDialog(QStringLiteral("simple")); }); });
+        menu->addSeparator();
+        QAction* mail = menu->addAction(QStringLiteral("전자우편으로 보내기..."));
+        mail->setObjectName(QStringLiteral("export_mail"));
+        connect(mail, &QAction::triggered, this,
+                [this] { guarded([&] { MailDialog::sendReport(m_report.prepared(), this); }); });
         exportButton->setMenu(menu);
     }
     if (wanted(B::QuickExport))
@@ -337,14 +335,11 @@ bool PreviewWindow::printPages(QPrinter* printer, const std::vector<int>& pages)
     const PreparedReport& r = m_report.prepared();
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
         // Printing to a PDF file goes through our PDF export, whose text extracts cleanly.
-        PreparedReport chosen = r;
-        chosen.pages.clear();
-        for (int p : pages)
-            if (p >= 1 && p <= int(r.pages.size()))
-                chosen.pages.push_back(r.pages[p - 1]);
-        if (!chosen.pages.empty())
-            exportReport(chosen, QStringLiteral("pdf"), printer->outputFileName(), 0, this);
-        return true;
+        const PreparedReport chosen = pagesOf(r, QList<int>(pages.begin(), pages.end()));
+        if (chosen.pages.empty())
+            return true;
+        PdfExport pdf;
+        return exportFile(pdf, chosen, printer->outputFileName(), this);
     }
     if (printer->docName().isEmpty())
         printer->setDocName(r.title.isEmpty() ? windowTitle() : r.title);
@@ -419,13 +414,7 @@ void PreviewWindow::savePrepared(const QString& path)
     m_report.savePrepared(target);
 }
 
-void PreviewWindow::exportTo(const QString& extension, const QString& path)
-{
-    exportReport(m_report.prepared(), extension, path, std::max(0, m_view->currentPage()), this);
-}
-
-void PreviewWindow::exportReport(const PreparedReport& report, const QString& extension,
-                                 const QString& path, int imagePage, QWidget* parent)
+std::unique_ptr<ReportExport> PreviewWindow::exporterFor(const QString& extension)
 {
     std::unique_ptr<ReportExport> exporter;
     if (extension == QLatin1String("simple"))
@@ -434,22 +423,73 @@ void PreviewWindow::exportReport(const PreparedReport& report, const QString& ex
         exporter = ReportExport::forExtension(extension);
     if (!exporter)
         throw ReportError(QStringLiteral("알 수 없는 형식: %1").arg(extension));
-    if (auto* image = dynamic_cast<ImageExport*>(exporter.get()))
-        image->setPage(imagePage);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    // A stopped export leaves no file: the temporary one is dropped, never renamed.
+    return exporter;
+}
+
+void PreviewWindow::exportTo(const QString& extension, const QString& path)
+{
+    // Page images show the current page; every other format takes the whole report.
+    const std::unique_ptr<ReportExport> exporter = exporterFor(extension);
+    const PreparedReport& r = m_report.prepared();
+    if (dynamic_cast<ImageExport*>(exporter.get()))
+        exportFile(*exporter, pagesOf(r, {std::max(0, m_view->currentPage()) + 1}), path, this);
+    else
+        exportFile(*exporter, r, path, this);
+}
+
+void PreviewWindow::exportWithDialog(const QString& extension)
+{
+    const std::unique_ptr<ReportExport> exporter = exporterFor(extension);
+    // Dot-matrix output can go straight to a printer queue, as the printer takes it.
+    const bool raw = extension == QLatin1String("prn");
+    ExportDialog dialog(*exporter, m_view->pageCount(), std::max(0, m_view->currentPage()), raw,
+                        this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PreparedReport chosen = pagesOf(m_report.prepared(), dialog.pages());
+    if (dialog.toPrinter()) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!runExport(*exporter, this, [&] { return exporter->write(chosen, &buffer); })) {
+            if (exporter->wasCancelled())
+                return;
+            throw ReportError(
+                QStringLiteral("내보내지 못했습니다.\n%1").arg(exporter->errorString()));
+        }
+        QString error;
+        const QString title = chosen.title.isEmpty() ? windowTitle() : chosen.title;
+        if (!PrintJobs::printRaw(dialog.printer(), bytes, title, &error))
+            throw ReportError(error);
+        return;
+    }
+    const QString path = dialog.path();
+    if (exportFile(*exporter, chosen, path, this) && dialog.openAfterExport() &&
+        !ShellOpen::open(this, path))
+        throw ReportError(QStringLiteral("%1 파일을 열 프로그램이 없습니다.").arg(path));
+}
+
+bool PreviewWindow::exportFile(ReportExport& exporter, const PreparedReport& report,
+                               const QString& path, QWidget* parent)
+{
+    QString error;
+    if (runExport(exporter, parent, [&] { return exportToFile(exporter, report, path, &error); }))
+        return true;
+    if (exporter.wasCancelled())
+        return false;
+    throw ReportError(QStringLiteral("내보내지 못했습니다.\n%1").arg(error));
+}
+
+bool PreviewWindow::runExport(ReportExport& exporter, QWidget* parent,
+                              const std::function<bool()>& work)
+{
+    // A stopped export leaves nothing behind: its files are temporary until it ends.
     WorkProgress progress(parent, QStringLiteral("내보내기"),
                           QStringLiteral("%1쪽 내보내는 중입니다..."));
-    exporter->setProgress([&progress](int pages) { return progress.step(pages); });
-    if (!exporter->write(report, &file)) {
-        if (exporter->wasCancelled())
-            return;
-        throw ReportError(exporter->errorString());
-    }
-    if (!file.commit())
-        throw ReportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    exporter.setProgress([&progress](int pages) { return progress.step(pages); });
+    const bool done = work();
+    exporter.setProgress({});
+    return done;
 }
 
 void PreviewWindow::onOpen()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -18,6 +20,7 @@ namespace orvel::report
 
 class PreviewPageView;
 class Report;
+class ReportExport;
 struct PageSetup;
 struct PreparedReport;
 
@@ -53,8 +56,15 @@ public:
     bool findNext(const QString& text);
 
 private:
-    static void exportReport(const PreparedReport& report, const QString& extension,
-                             const QString& path, int imagePage, QWidget* parent);
+    static std::unique_ptr<ReportExport> exporterFor(const QString& extension);
+    /// Exports through the export dialog (extension, or "simple" for simple text).
+    void exportWithDialog(const QString& extension);
+    /// Writes the report's file(s) with the progress shown; false when the user stopped it.
+    static bool exportFile(ReportExport& exporter, const PreparedReport& report,
+                           const QString& path, QWidget* parent);
+    /// Runs an export's work with the progress dialog; false when it failed or was stopped.
+    static bool runExport(ReportExport& exporter, QWidget* parent,
+                          const std::function<bool()>& work);
     void buildToolBar();
     QToolButton* addButton(const char* name, const QString& text, const QString& tip,
                            void (PreviewWindow::*slot)());
