@@ -1,15 +1,13 @@
 // The sheet grid (cells, spans, merges, page furniture, page breaks), the typed values read
 // back from display formats, and the .xlsx export read back by LibreOffice.
-#include "CsvReport.h"
 #include "FailDevice.h"
-#include "OfficeReader.h"
+#include "SheetReportData.h"
 #include "report/export/SheetGrid.h"
 #include "report/export/SheetValues.h"
 #include "report/export/XlsxExport.h"
 #include "report/expression/DisplayFormatter.h"
 
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace orvel::report;
@@ -104,88 +102,6 @@ void checkNoOverlap(const Sheet& sheet)
             QVERIFY(p.row < c.row || (p.row == c.row && p.column < c.column));
         }
     }
-}
-
-// A customer list: a header row, Korean names, zip codes as text, an amount with thousands
-// separators, a rate shown as a percentage and a date; page header and footer.
-const char* const ListTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport Version="4.3" ReportOptions.Name="고객/목록">
-  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
-    <TfrxPageHeader Name="PH" Left="0" Top="20" Width="718" Height="20">
-      <TfrxMemoView Name="H1" Left="0" Top="0" Width="100" Height="20" Font.Name="맑은 고딕" Font.Style="1" Frame.Typ="8" Text="이름"/>
-      <TfrxMemoView Name="H2" Left="100" Top="0" Width="60" Height="20" Font.Style="1" Frame.Typ="8" Text="우편번호"/>
-      <TfrxMemoView Name="H3" Left="160" Top="0" Width="100" Height="20" Font.Style="1" Frame.Typ="8" Text="금액"/>
-      <TfrxMemoView Name="H4" Left="260" Top="0" Width="60" Height="20" Font.Style="1" Frame.Typ="8" Text="비율"/>
-      <TfrxMemoView Name="H5" Left="320" Top="0" Width="90" Height="20" Font.Style="1" Frame.Typ="8" Text="가입일"/>
-    </TfrxPageHeader>
-    <TfrxMasterData Name="MD" Left="0" Top="60" Width="718" Height="20" DataSetName="RPTDB">
-      <TfrxMemoView Name="Name" Left="0" Top="0" Width="100" Height="20" Font.Name="굴림" Text="[RPTDB.&#34;name&#34;]"/>
-      <TfrxMemoView Name="Zip" Left="100" Top="0" Width="60" Height="20" Text="[RPTDB.&#34;zip&#34;]"/>
-      <TfrxMemoView Name="Amount" Left="160" Top="0" Width="100" Height="20" HAlign="haRight" DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="%2.0n" DisplayFormat.DecimalSeparator="." DisplayFormat.ThousandSeparator="," Text="[RPTDB.&#34;amount&#34;]"/>
-      <TfrxMemoView Name="Rate" Left="260" Top="0" Width="60" Height="20" HAlign="haRight" DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="%2.1f%" DisplayFormat.DecimalSeparator="." Text="[RPTDB.&#34;rate&#34;]"/>
-      <TfrxMemoView Name="Joined" Left="320" Top="0" Width="90" Height="20" DisplayFormat.Kind="fkDateTime" DisplayFormat.FormatStr="yyyy-mm-dd" Text="[RPTDB.&#34;joined&#34;]"/>
-    </TfrxMasterData>
-    <TfrxPageFooter Name="PF" Left="0" Top="100" Width="718" Height="20">
-      <TfrxMemoView Name="PageNo" Left="320" Top="0" Width="90" Height="20" Text="[Page#]쪽"/>
-    </TfrxPageFooter>
-  </TfrxReportPage>
-</TfrxReport>)";
-
-const char* const FamilyNames[] = {"김민준", "이서연", "박지훈", "최수아", "정도윤"};
-
-QByteArray customerCsv(int count)
-{
-    QByteArray csv = "name,zip,amount,rate,joined\n";
-    for (int i = 0; i < count; ++i)
-        csv += QStringLiteral("%1%2,%3,%4,%5,%6\n")
-                   .arg(QString::fromUtf8(FamilyNames[i % 5]))
-                   .arg(i + 1)
-                   .arg(i == 0 ? QStringLiteral("01234")
-                               : QStringLiteral("%1").arg(i * 371 % 100000, 5, 10, QChar('0')))
-                   .arg(1234567 + i * 1000)
-                   .arg(12.5 + i, 0, 'f', 1)
-                   .arg(QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate))
-                   .toUtf8();
-    return csv;
-}
-
-// LibreOffice's flat OpenDocument conversion of a spreadsheet file (empty if it failed).
-QByteArray flatOds(const QString& path, QString* log)
-{
-    QTemporaryDir dir;
-    QFile file(OfficeReader::convert(path, QStringLiteral("fods"), &dir, log).value(0));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The rows (from 0) of the first sheet of a flat OpenDocument spreadsheet before which a
-// printed page starts.
-std::vector<int> printedPageStarts(const QByteArray& fods)
-{
-    QXmlStreamReader xml(fods);
-    QSet<QString> breaking;
-    QString style;
-    std::vector<int> rows;
-    int row = 0, tables = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        const QStringView name = xml.qualifiedName();
-        if (name == QLatin1String("style:style")) {
-            style = a.value(QLatin1String("style:name")).toString();
-        } else if (name == QLatin1String("style:table-row-properties")) {
-            if (a.value(QLatin1String("fo:break-before")) == QLatin1String("page"))
-                breaking.insert(style);
-        } else if (name == QLatin1String("table:table")) {
-            if (++tables > 1)
-                break;
-        } else if (name == QLatin1String("table:table-row")) {
-            if (breaking.contains(a.value(QLatin1String("table:style-name")).toString()))
-                rows.push_back(row);
-            row += std::max(1, a.value(QLatin1String("table:number-rows-repeated")).toInt());
-        }
-    }
-    return rows;
 }
 
 } // namespace
@@ -487,9 +403,8 @@ private slots:
         if (OfficeReader::soffice().isEmpty())
             QSKIP("LibreOffice (soffice) is not installed");
         const int count = 90;
-        test::CsvReport report;
-        report.bind(QStringLiteral("RPTDB"), customerCsv(count));
-        const PreparedReport& prepared = report.run(ListTemplate);
+        const test::CustomerList list(count);
+        const PreparedReport& prepared = *list.prepared;
         QVERIFY(prepared.pages.size() >= 2);
 
         QTemporaryDir dir;
@@ -509,7 +424,7 @@ private slots:
         for (const OfficeReader::Row& row : rows)
             columns = std::max(columns, row.size());
         QCOMPARE(columns, grid.sheets[0].columnWidths.size());
-        QCOMPARE(columns, size_t(5));
+        QCOMPARE(columns, size_t(test::CustomerColumns));
 
         // The header once, every customer in order, the last page's footer.
         QCOMPARE(rows.at(0).at(0).value, QStringLiteral("이름"));
@@ -525,22 +440,23 @@ private slots:
         QVERIFY(first.at(1).quoted);
         QCOMPARE(first.at(2).value, QStringLiteral("1234567"));
         QVERIFY(!first.at(2).quoted);
-        // A percentage and a date: numbers shown through their formats.
+        // A percentage, two decimals and a date: numbers shown through their formats.
         QCOMPARE(first.at(3).value, QStringLiteral("12.5%"));
         QVERIFY(!first.at(3).quoted);
-        QCOMPARE(first.at(4).value, QStringLiteral("2024-01-01"));
+        QCOMPARE(first.at(4).value, QStringLiteral("3.25"));
         QVERIFY(!first.at(4).quoted);
+        QCOMPARE(first.at(5).value, QStringLiteral("2024-01-01"));
+        QVERIFY(!first.at(5).quoted);
         const OfficeReader::Row& last = rows.at(count);
-        QCOMPARE(last.at(0).value,
-                 QString::fromUtf8(FamilyNames[(count - 1) % 5]) + QString::number(count));
-        QCOMPARE(last.at(2).value, QString::number(1234567 + (count - 1) * 1000));
-        QCOMPARE(rows.back().at(4).value, QStringLiteral("%1쪽").arg(prepared.pages.size()));
+        QCOMPARE(last.at(0).value, QStringLiteral("정도윤90"));
+        QCOMPARE(last.at(2).value, QStringLiteral("1323567"));
+        QCOMPARE(rows.back().at(5).value, QStringLiteral("%1쪽").arg(prepared.pages.size()));
 
         // A printed page starts where each report page did.
-        const QByteArray fods = flatOds(path, &log);
+        const QByteArray fods = test::flatOds(path, &log);
         QVERIFY2(!fods.isEmpty(), qPrintable(log));
         QCOMPARE(grid.sheets[0].pageBreaks.size(), prepared.pages.size() - 1);
-        QCOMPARE(printedPageStarts(fods), grid.sheets[0].pageBreaks);
+        QCOMPARE(test::pageBreakRows(fods), grid.sheets[0].pageBreaks);
         // The looks: Korean font names, bold headings with a bottom border.
         const QString styles = QString::fromUtf8(fods);
         QVERIFY(styles.contains(QStringLiteral("\"맑은 고딕\"")));
@@ -553,9 +469,8 @@ private slots:
     {
         if (OfficeReader::soffice().isEmpty())
             QSKIP("LibreOffice (soffice) is not installed");
-        test::CsvReport report;
-        report.bind(QStringLiteral("RPTDB"), customerCsv(60));
-        const PreparedReport& prepared = report.run(ListTemplate);
+        const test::CustomerList list(60);
+        const PreparedReport& prepared = *list.prepared;
         QVERIFY(prepared.pages.size() >= 2);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("pages.xlsx"));
@@ -572,7 +487,7 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("1쪽")), qPrintable(log));
         for (size_t p = 0; p < sheets.size(); ++p) {
             QCOMPARE(sheets[p].at(0).at(0).value, QStringLiteral("이름"));
-            QCOMPARE(sheets[p].back().at(4).value, QStringLiteral("%1쪽").arg(p + 1));
+            QCOMPARE(sheets[p].back().at(5).value, QStringLiteral("%1쪽").arg(p + 1));
         }
     }
 };

@@ -1,7 +1,6 @@
 // The Excel 2003 XML and OpenDocument spreadsheet exports, read back by LibreOffice.
-#include "CsvReport.h"
 #include "FailDevice.h"
-#include "OfficeReader.h"
+#include "SheetReportData.h"
 #include "report/export/OdsExport.h"
 #include "report/export/SheetExport.h"
 
@@ -12,61 +11,6 @@ using namespace orvel::report;
 
 namespace
 {
-
-// A customer list: Korean names, zip codes as text, an amount shown with thousands
-// separators, a rate with two decimals and a date; a page header and a page footer.
-const char* const ListTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport Version="4.3" ReportOptions.Name="고객 목록">
-  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
-    <TfrxPageHeader Name="PageHeader1" Left="0" Top="20" Width="718" Height="22">
-      <TfrxMemoView Name="HName" Left="0" Top="0" Width="120" Height="20" Font.Style="1" Frame.Typ="8" Text="이름"/>
-      <TfrxMemoView Name="HZip" Left="120" Top="0" Width="70" Height="20" Font.Style="1" Frame.Typ="8" Text="우편번호"/>
-      <TfrxMemoView Name="HAmount" Left="190" Top="0" Width="110" Height="20" Font.Style="1" Frame.Typ="8" Text="금액"/>
-      <TfrxMemoView Name="HRate" Left="300" Top="0" Width="80" Height="20" Font.Style="1" Frame.Typ="8" Text="비율"/>
-      <TfrxMemoView Name="HJoined" Left="380" Top="0" Width="100" Height="20" Font.Style="1" Frame.Typ="8" Text="가입일"/>
-    </TfrxPageHeader>
-    <TfrxMasterData Name="MasterData1" Left="0" Top="60" Width="718" Height="20" DataSetName="RPTDB">
-      <TfrxMemoView Name="Name" Left="0" Top="0" Width="120" Height="20" Text="[RPTDB.&#34;name&#34;]"/>
-      <TfrxMemoView Name="Zip" Left="120" Top="0" Width="70" Height="20" Text="[RPTDB.&#34;zip&#34;]"/>
-      <TfrxMemoView Name="Amount" Left="190" Top="0" Width="110" Height="20" HAlign="haRight" DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="%2.0n" DisplayFormat.DecimalSeparator="." DisplayFormat.ThousandSeparator="," Text="[RPTDB.&#34;amount&#34;]"/>
-      <TfrxMemoView Name="Rate" Left="300" Top="0" Width="80" Height="20" HAlign="haRight" DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="%2.2f" DisplayFormat.DecimalSeparator="." Text="[RPTDB.&#34;rate&#34;]"/>
-      <TfrxMemoView Name="Joined" Left="380" Top="0" Width="100" Height="20" DisplayFormat.Kind="fkDateTime" DisplayFormat.FormatStr="yyyy-mm-dd" Text="[RPTDB.&#34;joined&#34;]"/>
-    </TfrxMasterData>
-    <TfrxPageFooter Name="PageFooter1" Left="0" Top="100" Width="718" Height="22">
-      <TfrxMemoView Name="PageNo" Left="380" Top="0" Width="100" Height="20" Text="[Page#]쪽"/>
-    </TfrxPageFooter>
-  </TfrxReportPage>
-</TfrxReport>)";
-
-struct Customer {
-    QString name, zip;
-    double amount, rate;
-    QDate joined;
-};
-
-std::vector<Customer> customerRows(int count)
-{
-    static const char* const family[] = {"김민준", "이서연", "박지훈", "최수아", "정도윤"};
-    std::vector<Customer> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back({QString::fromUtf8(family[i % 5]) + QString::number(i + 1),
-                        i == 0
-                            ? QStringLiteral("01234")
-                            : QStringLiteral("%1").arg(i * 371 % 100000, 5, 10, QLatin1Char('0')),
-                        1234567.0 + i * 1000, 12.5 + i, QDate(2024, 1, 1).addDays(i * 3)});
-    return rows;
-}
-
-QByteArray csvOf(const std::vector<Customer>& rows)
-{
-    QByteArray csv = "name,zip,amount,rate,joined\n";
-    for (const Customer& c : rows)
-        csv += QStringLiteral("%1,%2,%3,%4,%5\n")
-                   .arg(c.name, c.zip, QString::number(c.amount, 'f', 0),
-                        QString::number(c.rate, 'f', 2), c.joined.toString(Qt::ISODate))
-                   .toUtf8();
-    return csv;
-}
 
 // Writes grid to path in the format of extension.
 bool writeGrid(const QString& extension, const SheetGrid& grid, const QString& path, QString* error)
@@ -108,46 +52,6 @@ const OfficeReader::Row* rowStarting(const OfficeReader::SheetRows& rows, const 
     return nullptr;
 }
 
-// The rows (from 0) of the first sheet that start a new printed page: as LibreOffice reads
-// them from an .ods; from the workbook's row breaks in an .xml (LibreOffice does not take
-// those over for rows that hold cells), which count rows from 0 too.
-std::vector<int> pageBreakRows(const QString& path, QString* log)
-{
-    QTemporaryDir dir;
-    const bool ods = path.endsWith(QLatin1String(".ods"));
-    QFile file(ods ? OfficeReader::convert(path, QStringLiteral("fods"), &dir, log).value(0)
-                   : path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QXmlStreamReader xml(&file);
-    QSet<QString> breakingStyles;
-    QString style;
-    std::vector<int> rows;
-    int row = 0, tables = 0;
-    while (!xml.atEnd() && tables < 2) {
-        if (!xml.readNextStartElement())
-            continue;
-        const auto a = xml.attributes();
-        if (xml.name() == QLatin1String("Worksheet"))
-            ++tables;
-        else if (xml.qualifiedName() == QLatin1String("x:Row") && tables == 1)
-            rows.push_back(xml.readElementText().toInt());
-        else if (xml.qualifiedName() == QLatin1String("style:style"))
-            style = a.value(QLatin1String("style:name")).toString();
-        else if (xml.qualifiedName() == QLatin1String("style:table-row-properties") &&
-                 a.value(QLatin1String("fo:break-before")) == QLatin1String("page"))
-            breakingStyles.insert(style);
-        else if (xml.qualifiedName() == QLatin1String("table:table"))
-            ++tables;
-        else if (xml.qualifiedName() == QLatin1String("table:table-row") && tables == 1) {
-            if (breakingStyles.contains(a.value(QLatin1String("table:style-name")).toString()))
-                rows.push_back(row);
-            row += std::max(1, a.value(QLatin1String("table:number-rows-repeated")).toInt());
-        }
-    }
-    return rows;
-}
-
 } // namespace
 
 class TstReportExportSheets2 : public QObject
@@ -175,10 +79,8 @@ private slots:
     {
         QFETCH(QString, extension);
         QFETCH(bool, sheetPerPage);
-        const std::vector<Customer> customers = customerRows(90);
-        test::CsvReport report;
-        report.bind(QStringLiteral("RPTDB"), csvOf(customers));
-        const PreparedReport& prepared = report.run(ListTemplate);
+        const test::CustomerList list(90);
+        const PreparedReport& prepared = *list.prepared;
         QVERIFY(prepared.pages.size() >= 2);
 
         auto e = ReportExport::forExtension(extension);
@@ -208,13 +110,13 @@ private slots:
             QCOMPARE(columns, grid.sheets[s].columnWidths.size());
         }
 
-        for (const Customer& c : customers) {
+        for (const test::Customer& c : list.customers) {
             const OfficeReader::Row* row = nullptr;
             for (const OfficeReader::SheetRows& sheet : sheets)
                 if (!row)
                     row = rowStarting(sheet, c.name);
             QVERIFY2(row, qPrintable(c.name));
-            QVERIFY(row->size() >= 5);
+            QVERIFY(row->size() >= size_t(test::CustomerColumns));
             const OfficeReader::Row& r = *row;
             QVERIFY(r[0].quoted);
             QCOMPARE(r[1].value, c.zip);
@@ -222,15 +124,21 @@ private slots:
             QVERIFY2(!r[2].quoted, qPrintable(r[2].value));
             QCOMPARE(r[2].value.toDouble(), c.amount);
             QVERIFY2(!r[3].quoted, qPrintable(r[3].value));
-            QCOMPARE(r[3].value.toDouble(), c.rate);
+            QCOMPARE(r[3].value, QString::number(c.rate, 'f', 1) + QLatin1Char('%'));
             QVERIFY2(!r[4].quoted, qPrintable(r[4].value));
-            QCOMPARE(QDate::fromString(r[4].value, Qt::ISODate), c.joined);
+            QCOMPARE(r[4].value.toDouble(), c.points);
+            QVERIFY2(!r[5].quoted, qPrintable(r[5].value));
+            QCOMPARE(QDate::fromString(r[5].value, Qt::ISODate), c.joined);
         }
         if (!sheetPerPage) {
             std::vector<int> breaks = grid.sheets[0].pageBreaks;
             breaks.erase(std::remove(breaks.begin(), breaks.end(), 0), breaks.end());
             QVERIFY(!breaks.empty());
-            QCOMPARE(pageBreakRows(path, &log), breaks);
+            const QByteArray document = extension == QLatin1String("ods")
+                                            ? test::flatOds(path, &log)
+                                            : test::readFile(path);
+            QVERIFY2(!document.isEmpty(), qPrintable(log));
+            QCOMPARE(test::pageBreakRows(document), breaks);
         }
         // The page header's row, once per sheet.
         for (const OfficeReader::SheetRows& sheet : sheets)
@@ -355,9 +263,8 @@ private slots:
     void failingDeviceGivesAnError()
     {
         QFETCH(QString, extension);
-        test::CsvReport report;
-        report.bind(QStringLiteral("RPTDB"), csvOf(customerRows(5)));
-        const PreparedReport& prepared = report.run(ListTemplate);
+        const test::CustomerList list(5);
+        const PreparedReport& prepared = *list.prepared;
         auto e = ReportExport::forExtension(extension);
         QVERIFY(e);
         test::FailDevice device;
@@ -368,9 +275,8 @@ private slots:
 
     void odsMimetypeComesFirstUncompressed()
     {
-        test::CsvReport report;
-        report.bind(QStringLiteral("RPTDB"), csvOf(customerRows(3)));
-        const PreparedReport& prepared = report.run(ListTemplate);
+        const test::CustomerList list(3);
+        const PreparedReport& prepared = *list.prepared;
         OdsExport e;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
