@@ -8,7 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace orvel
@@ -22,24 +22,54 @@ bool isEnterKey(const QKeyEvent* key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-// Fills the focused cell green and selected cells yellow (the focus colour wins); edits
-// numbers as plain digits; Enter in a cell editor commits at once and is handed to the
-// grid, so the typed text is the cell's value before the grid acts on the key.
+// The text of a cell editor the model would refuse for its cell ("" when it fits).
+QString refusal(const CustomerGrid* grid, QWidget* editor, const QModelIndex& index)
+{
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    const CustomerGridModel* model = grid->gridModel();
+    if (!line || !model || !index.isValid())
+        return {};
+    return model->refusedText(index.column(), line->text());
+}
+
+// Fills the focused cell green and selected cells yellow (the focus colour wins); Enter
+// in a cell editor commits at once and is handed to the grid, so the typed text is the
+// cell's value before the grid acts on the key. A text the cell refuses (no number in a
+// number column) is said so: after Enter the editor stays open with it, on any other
+// way out the cell keeps its old value.
 class CellDelegate : public QStyledItemDelegate
 {
 public:
     explicit CellDelegate(CustomerGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        const CustomerGridModel* model = m_grid->gridModel();
-        if (line && model && model->isNumericColumn(index.column()))
-            line->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("-?[0-9]*")), line));
-        return editor;
+        const QString message = refusal(m_grid, editor, index);
+        if (message.isEmpty()) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        // The editor is closing; the message follows once it has gone.
+        QPointer<CustomerGrid> grid = m_grid;
+        QMetaObject::invokeMethod(
+            m_grid,
+            [grid, message] {
+                if (grid)
+                    emit grid->entryRefused(message);
+            },
+            Qt::QueuedConnection);
+    }
+
+    /// Says why the open editor's text is refused, keeping the editor open and focused.
+    void refuseInPlace(QWidget* editor, const QString& message)
+    {
+        QPointer<QWidget> guard = editor;
+        m_refusing = true;
+        emit m_grid->entryRefused(message);
+        m_refusing = false;
+        if (guard)
+            guard->setFocus();
     }
 
 protected:
@@ -58,20 +88,28 @@ protected:
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent*>(event))) {
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                emit m_grid->enterPressed();
+        auto* editor = qobject_cast<QWidget*>(object);
+        // The message box over the editor is no leaving of the cell.
+        if (m_refusing && event->type() == QEvent::FocusOut)
+            return false;
+        if (editor && event->type() == QEvent::KeyPress &&
+            isEnterKey(static_cast<QKeyEvent*>(event))) {
+            const QString message = refusal(m_grid, editor, m_grid->currentIndex());
+            if (!message.isEmpty()) {
+                refuseInPlace(editor, message);
                 return true;
             }
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit m_grid->enterPressed();
+            return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
     CustomerGrid* m_grid;
+    bool m_refusing = false;
 };
 
 } // namespace
@@ -139,15 +177,24 @@ void CustomerGrid::setCellEditing(bool on)
                        : QAbstractItemView::NoEditTriggers);
 }
 
-void CustomerGrid::commitEditor()
+bool CustomerGrid::commitEditor()
 {
     if (state() != EditingState)
-        return;
+        return true;
     QWidget* editor = QApplication::focusWidget();
-    if (editor && viewport()->isAncestorOf(editor)) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!editor || !viewport()->isAncestorOf(editor))
+        return true;
+    const QString message = refusal(this, editor, currentIndex());
+    if (!message.isEmpty()) {
+        if (auto* delegate = dynamic_cast<CellDelegate*>(itemDelegate()))
+            delegate->refuseInPlace(editor, message);
+        else
+            emit entryRefused(message);
+        return false;
     }
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 void CustomerGrid::keyPressEvent(QKeyEvent* event)
@@ -162,8 +209,8 @@ void CustomerGrid::keyPressEvent(QKeyEvent* event)
         m_model->isEditable() && currentIndex().isValid() &&
         currentIndex().row() == m_model->rowCount() - 1) {
         // Down typed in a cell editor arrives here: its text counts before the row moves.
-        commitEditor();
-        emit appendRowRequested();
+        if (commitEditor())
+            emit appendRowRequested();
         event->accept();
         return;
     }

@@ -36,6 +36,8 @@ signals:
     void rowLeft(int row);
     /// The focus went to another control of the window.
     void focusLeft();
+    /// A typed text was refused for its cell; the message says why.
+    void entryRefused(const QString& message);
     /// A double click anywhere in the grid's cell area (also on an empty list).
     void recordDoubleClicked();
 
@@ -47,8 +49,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    /// Makes the open cell editor's text the cell's value and closes the editor.
-    void commitEditor();
+    /// Makes the open cell editor's text the cell's value and closes the editor; false
+    /// (the editor kept open, the refusal said) when the cell refuses the text.
+    bool commitEditor();
 
     CustomerGridModel* m_model = nullptr;
     bool m_cellEditing = false;

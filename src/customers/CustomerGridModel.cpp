@@ -2,10 +2,9 @@
 
 #include "customers/CustomerColumns.h"
 #include "customers/GridStyle.h"
+#include "customers/entry/CellNumber.h"
 #include "data/DbError.h"
 #include "data/Query.h"
-
-#include <cmath>
 
 namespace orvel
 {
@@ -85,6 +84,18 @@ int CustomerGridModel::columnOf(const QString& field) const
 bool CustomerGridModel::isNumericColumn(int column) const
 {
     return column >= 0 && column < m_columns.size() && m_columns[column].numeric;
+}
+
+bool CustomerGridModel::isFloatColumn(int column) const
+{
+    return isNumericColumn(column) && m_columns[column].floating;
+}
+
+QString CustomerGridModel::refusedText(int column, const QString& text) const
+{
+    if (storedForm(column, text))
+        return {};
+    return CellNumber::refusedText(text, isFloatColumn(column));
 }
 
 int CustomerGridModel::queryRows() const
@@ -240,27 +251,23 @@ QString CustomerGridModel::fieldText(int row, const QString& field) const
     return cellText(row, column);
 }
 
-bool CustomerGridModel::acceptsText(int column, const QString& text) const
+std::optional<QString> CustomerGridModel::storedForm(int column, const QString& text) const
 {
-    if (!isNumericColumn(column) || text.trimmed().isEmpty())
-        return true;
-    bool ok = false;
-    if (m_columns[column].floating)
-        text.trimmed().toDouble(&ok);
-    else
-        text.trimmed().toLongLong(&ok);
-    return ok;
+    if (!isNumericColumn(column))
+        return text;
+    return CellNumber::plainForm(text, isFloatColumn(column));
 }
 
 void CustomerGridModel::setCellText(int row, int column, const QString& text)
 {
     if (column < 0 || column >= columnCount())
         throw DbError(QStringLiteral("No column %1 in the list").arg(column + 1));
-    if (!acceptsText(column, text))
-        throw DbError(QStringLiteral("'%1'은(는) 올바른 숫자가 아닙니다.").arg(text));
+    const std::optional<QString> value = storedForm(column, text);
+    if (!value)
+        throw DbError(refusedText(column, text));
     if (!beginEdit(row))
         throw DbError(QStringLiteral("The list is saving another row"));
-    m_pending.insert(column, text);
+    m_pending.insert(column, *value);
     const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell);
 }
@@ -313,9 +320,9 @@ QVariant CustomerGridModel::data(const QModelIndex& index, int role) const
         if (m_query->isNull(index.row(), index.column()))
             return QString();
         const QByteArray raw = m_query->rawValue(index.row(), index.column());
-        // "#0": the plain number, no separators, no decimals.
-        return c.floating ? QString::number(qint64(std::llround(raw.toDouble())))
-                          : QString::number(raw.toLongLong());
+        // The plain number without separators; decimals stay as stored, so editing a
+        // cell never rounds its value.
+        return c.floating ? QString::fromLatin1(raw).trimmed() : QString::number(raw.toLongLong());
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
@@ -335,12 +342,14 @@ bool CustomerGridModel::setData(const QModelIndex& index, const QVariant& value,
     // Called by the cell editor; a refused value leaves the cell as it was.
     if (role != Qt::EditRole || !index.isValid() || !isEditable())
         return false;
-    const QString text = value.toString();
-    if (text == cellText(index.row(), index.column()))
-        return true;
-    if (!acceptsText(index.column(), text) || !beginEdit(index.row()))
+    const std::optional<QString> text = storedForm(index.column(), value.toString());
+    if (!text)
         return false;
-    m_pending.insert(index.column(), text);
+    if (*text == cellText(index.row(), index.column()))
+        return true;
+    if (!beginEdit(index.row()))
+        return false;
+    m_pending.insert(index.column(), *text);
     emit dataChanged(index, index);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QVector>
+#include <optional>
 #include <unordered_map>
 
 namespace orvel
@@ -40,6 +41,10 @@ public:
     /// Column of a field (exact name first, then ignoring case); -1 when missing.
     int columnOf(const QString& field) const;
     bool isNumericColumn(int column) const;
+    /// A numeric column that keeps decimals (float, double, decimal).
+    bool isFloatColumn(int column) const;
+    /// Why `text` cannot be a value of the column; "" when it can.
+    QString refusedText(int column, const QString& text) const;
 
     // --- in-cell entry ---
     /// Whether cells may be edited at all (switched on at workspace entry).
@@ -71,9 +76,9 @@ public:
     QString cellText(int row, int column) const;
     /// A field of a row as text; throws DbError when the column or the row is missing.
     QString fieldText(int row, const QString& field) const;
-    /// Sets a cell of the active row (a browsed row goes into editing first). Throws
-    /// DbError for a text that is not a number in a numeric column, or when another row
-    /// is active.
+    /// Sets a cell of the active row (a browsed row goes into editing first); a number
+    /// is kept in its plain form ("1,234.5" -> "1234.5"). Throws DbError for a text that
+    /// is not a number in a numeric column, or when another row is active.
     void setCellText(int row, int column, const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -97,7 +102,9 @@ private:
     /// The typed or saved text of a cell, or null when the stored value applies.
     const QString* overrideFor(int row, int column) const;
     QVariant displayText(const ColumnView& c, const QString& text) const;
-    bool acceptsText(int column, const QString& text) const;
+    /// The value kept for a typed text: a number's plain form, other text as typed;
+    /// nothing when a numeric column refuses it.
+    std::optional<QString> storedForm(int column, const QString& text) const;
 
     Query* m_query = nullptr;
     bool m_reloading = false;

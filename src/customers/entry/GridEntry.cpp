@@ -42,6 +42,8 @@ GridEntry::GridEntry(MainServices& services, CustomerWorkspace& workspace, QObje
             [this] { guarded([this] { appendRow(); }); });
     connect(&m_grid, &CustomerGrid::rowLeft, this,
             [this](int row) { guarded([this, row] { rowLeft(row); }); });
+    connect(&m_grid, &CustomerGrid::entryRefused, this,
+            [this](const QString& message) { m_services.msgDlg(message, 0); });
     connect(&m_grid, &CustomerGrid::focusLeft, this, [this] { guarded([this] { focusLeft(); }); });
     // The grouped duplicate view has no single record behind a row: no entry there.
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { updateEditable(); });

@@ -2,6 +2,7 @@
 
 #include "appcore/LoginContext.h"
 #include "customers/CustomerGridModel.h"
+#include "customers/entry/CellNumber.h"
 #include "customers/entry/EntryStatements.h"
 #include "data/DbError.h"
 #include "data/Query.h"
@@ -22,16 +23,25 @@ bool sameField(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Binds a cell's text: an empty number is NULL, anything else the text as typed.
+// Binds a cell's text: an empty number is NULL, an integer a number, a decimal its
+// plain digits as a literal the server converts exactly, anything else the text as typed.
 void bind(Query& q, const QString& name, const CustomerGridModel& model, int column,
           const QString& text)
 {
-    if (model.isNumericColumn(column) && text.trimmed().isEmpty())
-        q.setNullParam(name);
-    else if (model.isNumericColumn(column))
-        q.setParam(name, text.trimmed().toLongLong());
-    else
+    if (!model.isNumericColumn(column)) {
         q.setParam(name, text);
+        return;
+    }
+    const bool floating = model.isFloatColumn(column);
+    const std::optional<QString> plain = CellNumber::plainForm(text, floating);
+    if (!plain)
+        throw DbError(CellNumber::refusedText(text, floating));
+    if (plain->isEmpty())
+        q.setNullParam(name);
+    else if (floating)
+        q.setParam(name, *plain);
+    else
+        q.setParam(name, plain->toLongLong());
 }
 
 } // namespace

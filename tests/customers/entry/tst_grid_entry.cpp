@@ -61,6 +61,8 @@ private slots:
     void downOnTheLastRowByLevel_data();
     void downOnTheLastRowByLevel();
     void refusedRowKeepsItsValues();
+    void typedNumbersByColumnKind_data();
+    void typedNumbersByColumnKind();
     void leavingAnEditedRowSavesIt();
     void duplicateViewIsNotEdited();
     void deletingAnUnsavedNewRowDiscardsIt();
@@ -281,6 +283,112 @@ void TestGridEntry::refusedRowKeepsItsValues()
     QCOMPARE(s.grid().currentIndex(), s.model().index(0, s.column("DM_Check")));
     // A text that is no number is refused in a number column.
     QVERIFY_THROWS_EXCEPTION(std::exception, s.model().setCellText(0, s.column("DM_Check"), "abc"));
+}
+
+void TestGridEntry::typedNumbersByColumnKind_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byEnter");   // else the cell is left by moving to another row
+    QTest::addColumn<QString>("stored"); // null: refused, the old value stays
+    // amount decimal(12,2), ratio double, visits int, DM_Check smallint, name text.
+    QTest::addRow("decimal") << "amount"
+                             << "1.50" << true << "1.50";
+    QTest::addRow("decimal below zero") << "amount"
+                                        << "-0.5" << true << "-0.50";
+    QTest::addRow("decimal grouped") << "amount"
+                                     << "1,234.5" << false << "1234.50";
+    QTest::addRow("decimal without whole part") << "amount"
+                                                << ".75" << true << "0.75";
+    QTest::addRow("double") << "ratio"
+                            << "1.50" << false << "1.5";
+    QTest::addRow("double below zero") << "ratio"
+                                       << "-0.5" << true << "-0.5";
+    QTest::addRow("double grouped") << "ratio"
+                                    << "1,234.5" << true << "1234.5";
+    QTest::addRow("int below zero") << "visits"
+                                    << "-7" << true << "-7";
+    QTest::addRow("int grouped") << "visits"
+                                 << "1,234" << false << "1234";
+    QTest::addRow("smallint") << "DM_Check"
+                              << "0" << true << "0";
+    QTest::addRow("text takes a dash") << "name"
+                                       << "-" << true << "-";
+    QTest::addRow("text takes dots") << "name"
+                                     << "1.2.3" << true << "1.2.3";
+    const QString refused;
+    QTest::addRow("decimal lone dash") << "amount"
+                                       << "-" << true << refused;
+    QTest::addRow("decimal two points") << "amount"
+                                        << "1.2.3" << true << refused;
+    QTest::addRow("decimal letters") << "amount"
+                                     << "abc" << false << refused;
+    QTest::addRow("decimal bad grouping") << "amount"
+                                          << "12,34.5" << true << refused;
+    QTest::addRow("double lone point") << "ratio"
+                                       << "." << true << refused;
+    QTest::addRow("int lone dash") << "visits"
+                                   << "-" << true << refused;
+    QTest::addRow("int decimal") << "visits"
+                                 << "1.50" << true << refused;
+    QTest::addRow("int letters") << "visits"
+                                 << "abc" << true << refused;
+    QTest::addRow("int two points") << "visits"
+                                    << "1.2.3" << false << refused;
+    QTest::addRow("smallint lone dash") << "DM_Check"
+                                        << "-" << true << refused;
+}
+
+void TestGridEntry::typedNumbersByColumnKind()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, stored);
+    EntrySession s(7, kColumns);
+    s.fixture.customers.exec(
+        QStringLiteral(
+            "alter table `%1` add amount decimal(12,2), add ratio double, add visits int")
+            .arg(s.table()));
+    s.app.window().context().ListSelect =
+        QStringLiteral("SELECT no,name,amount,ratio,visits,DM_Check FROM `%1`").arg(s.table());
+    s.addRecord({"name=가", "amount=9.25", "ratio=2.5", "visits=3", "DM_Check=1"});
+    s.addRecord({"name=나"});
+    const QString select = field + QStringLiteral(" from %1 order by no");
+    const QString before = s.rows(select).first();
+    const QString shownBefore = cell(s, 0, field);
+
+    goTo(s, 0, field);
+    QTest::keyClick(&s.grid(), typed.at(0).toLatin1()); // opens the editor with the key
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, typed.mid(1));
+    QCOMPARE(editor->text(), typed);
+    if (byEnter) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (stored.isNull()) {
+            // Said so; the editor stays on the cell with the text, nothing is taken.
+            QCOMPARE(s.app.messages.texts().size(), 1);
+            QVERIFY2(s.app.messages.texts().first().contains(typed),
+                     qPrintable(s.app.messages.texts().first()));
+            QCOMPARE(QApplication::focusWidget(), editor);
+            QCOMPARE(editor->text(), typed);
+            QCOMPARE(s.model().rowState(), CustomerGridModel::RowState::Browsing);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+    }
+    goTo(s, 1, "name"); // leaving the row saves it
+    if (stored.isNull()) {
+        QTRY_COMPARE(s.app.messages.texts().size(), 1);
+        QVERIFY2(s.app.messages.texts().first().contains(QStringLiteral("숫자")),
+                 qPrintable(s.app.messages.texts().first()));
+        QCOMPARE(cell(s, 0, field), shownBefore);
+        QCOMPARE(s.rows(select).first(), before);
+    } else {
+        QVERIFY2(s.app.messages.shown().isEmpty(), qPrintable(s.app.messages.texts().join('\n')));
+        QCOMPARE(s.rows(select).first(), stored);
+    }
+    QCOMPARE(s.model().rowState(), CustomerGridModel::RowState::Browsing);
 }
 
 void TestGridEntry::leavingAnEditedRowSavesIt()
