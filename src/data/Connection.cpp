@@ -3,6 +3,9 @@
 #include "data/Cp949.h"
 #include "data/DbError.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -28,7 +31,60 @@ bool isConnectionLost(unsigned int code)
            code == CR_CONN_HOST_ERROR || code == 4031 /* ER_CLIENT_INTERACTION_TIMEOUT */;
 }
 
+QString endpoint(const ConnectionSettings& s)
+{
+    if (!s.socket.isEmpty())
+        return QStringLiteral("socket %1").arg(s.socket);
+    return QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+}
+
+// Off leaves TLS alone. Preferred encrypts whenever the server offers TLS and falls back
+// to plain text otherwise, without checking the certificate: it keeps out listeners,
+// not a server in the middle. Required insists on TLS and on a certificate that chains
+// to TlsCa (the system's authorities when empty) and names the host connected to.
+void applyTls(MYSQL* mysql, const ConnectionSettings& s, const QString& name)
+{
+    switch (s.tls) {
+    case TlsMode::Off:
+        break;
+    case TlsMode::Preferred:
+        mysql_ssl_set(mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
+        break;
+    case TlsMode::Required: {
+        if (!s.tlsCa.isEmpty()) {
+            // The client library's own report of a missing file names no file.
+            const QFileInfo caFile(s.tlsCa);
+            if (!caFile.isFile() || !caFile.isReadable())
+                throw DbError(QStringLiteral("%1: the TlsCa certificate file %2 cannot be read")
+                                  .arg(name, s.tlsCa),
+                              CR_SSL_CONNECTION_ERROR);
+            const QByteArray ca = QFile::encodeName(s.tlsCa);
+            mysql_options(mysql, MYSQL_OPT_SSL_CA, ca.constData());
+        }
+        // Enforcing alone would still accept any certificate; verification adds the
+        // chain and host name checks.
+        const my_bool on = 1;
+        mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        break;
+    }
+    }
+}
+
 } // namespace
+
+QString tlsModeName(TlsMode mode)
+{
+    switch (mode) {
+    case TlsMode::Off:
+        return QStringLiteral("off");
+    case TlsMode::Preferred:
+        return QStringLiteral("preferred");
+    case TlsMode::Required:
+        return QStringLiteral("required");
+    }
+    return QStringLiteral("off");
+}
 
 Connection::Connection(QString name, ConnectionSettings settings)
     : m_name(std::move(name)), m_settings(std::move(settings))
@@ -100,17 +156,11 @@ void Connection::open()
     const my_bool off = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &off);
 
-    if (m_settings.tls != TlsMode::Off) {
-        const QByteArray ca = m_settings.tlsCa.toLocal8Bit();
-        if (!ca.isEmpty())
-            mysql_options(mysql, MYSQL_OPT_SSL_CA, ca.constData());
-        if (m_settings.tls == TlsMode::Required) {
-            // Enforce TLS and verify the server's certificate; enforcing alone would
-            // accept any certificate.
-            const my_bool on = 1;
-            mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
-            mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-        }
+    try {
+        applyTls(mysql, m_settings, m_name);
+    } catch (...) {
+        mysql_close(mysql);
+        throw;
     }
 
     // Names and passwords travel in the connection's code page, like all other text.
@@ -126,9 +176,12 @@ void Connection::open()
                             database.isEmpty() ? nullptr : database.constData(),
                             static_cast<unsigned int>(m_settings.port),
                             useSocket ? socket.constData() : nullptr, CLIENT_MULTI_RESULTS)) {
-        const QString message = cp949::decode(QByteArray(mysql_error(mysql)));
+        QString message = cp949::decode(QByteArray(mysql_error(mysql)));
         const unsigned int code = mysql_errno(mysql);
         mysql_close(mysql);
+        if (code == CR_SSL_CONNECTION_ERROR)
+            message = QStringLiteral("%1: the secure connection (TlsMode=%2) to %3 was refused: %4")
+                          .arg(m_name, tlsModeName(m_settings.tls), endpoint(m_settings), message);
         throw DbError(message, code);
     }
     m_mysql = mysql;

@@ -8,8 +8,13 @@ struct st_mysql;
 namespace orvel
 {
 
-/// How a connection uses TLS.
+/// How a connection uses TLS. Off: never. Preferred: when the server offers it, with
+/// no certificate check. Required: always, with a certificate that chains to the CA
+/// file (the system's authorities when none is named) and names the host.
 enum class TlsMode { Off, Preferred, Required };
+
+/// The deployment file's word for a mode: "off", "preferred" or "required".
+QString tlsModeName(TlsMode mode);
 
 /// Everything needed to reach one MySQL database.
 struct ConnectionSettings {
@@ -21,7 +26,7 @@ struct ConnectionSettings {
     QString password;
     QString charset = QStringLiteral("latin1"); // must equal the stored columns' charset
     TlsMode tls = TlsMode::Off;
-    QString tlsCa;
+    QString tlsCa; // CA certificate file (PEM) that Required verifies against
 };
 
 /// One MySQL client connection (auto-commit) over the MySQL C API.

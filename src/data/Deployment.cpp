@@ -1,7 +1,13 @@
 #include "data/Deployment.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <stdexcept>
 
 namespace orvel
 {
@@ -37,14 +43,16 @@ void writeConnection(QSettings& s, const QString& group, const ConnectionSetting
     s.endGroup();
 }
 
+// An unknown word is taken as "required": a mistyped setting must not quietly turn
+// encryption off. A missing or empty one means off.
 TlsMode parseTls(const QString& text)
 {
     const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("required"))
-        return TlsMode::Required;
+    if (t.isEmpty() || t == QLatin1String("off"))
+        return TlsMode::Off;
     if (t == QLatin1String("preferred"))
         return TlsMode::Preferred;
-    return TlsMode::Off;
+    return TlsMode::Required;
 }
 
 } // namespace
@@ -70,7 +78,11 @@ Deployment Deployment::load(const QString& path)
     d.skinControls = s.value(QStringLiteral("Skin/Controls")).toString();
     d.skinDialogs = s.value(QStringLiteral("Skin/Dialogs")).toString();
     const TlsMode tls = parseTls(s.value(QStringLiteral("Security/TlsMode")).toString());
-    const QString ca = s.value(QStringLiteral("Security/TlsCa")).toString();
+    // A relative CA path names a file beside the deployment file, wherever the program
+    // was started from.
+    QString ca = s.value(QStringLiteral("Security/TlsCa")).toString().trimmed();
+    if (!ca.isEmpty())
+        ca = QFileInfo(path).absoluteDir().absoluteFilePath(ca);
     for (ConnectionSettings* c : {&d.memberDirectory, &d.startupDatabase}) {
         c->tls = tls;
         c->tlsCa = ca;
@@ -80,23 +92,39 @@ Deployment Deployment::load(const QString& path)
 
 void Deployment::save(const QString& path) const
 {
-    QSettings s(path, QSettings::IniFormat);
-    s.clear();
-    writeConnection(s, QStringLiteral("MemberDirectory"), memberDirectory);
-    writeConnection(s, QStringLiteral("StartupDatabase"), startupDatabase);
-    s.setValue(QStringLiteral("Web/SignupUrl"), signupUrl);
-    s.setValue(QStringLiteral("Web/SupportUrl"), supportUrl);
-    s.setValue(QStringLiteral("Web/SupportText"), supportText);
-    s.setValue(QStringLiteral("Skin/Main"), skinMain);
-    s.setValue(QStringLiteral("Skin/Controls"), skinControls);
-    s.setValue(QStringLiteral("Skin/Dialogs"), skinDialogs);
-    const TlsMode tls = memberDirectory.tls;
-    s.setValue(QStringLiteral("Security/TlsMode"),
-               tls == TlsMode::Required    ? QStringLiteral("required")
-               : tls == TlsMode::Preferred ? QStringLiteral("preferred")
-                                           : QStringLiteral("off"));
-    s.setValue(QStringLiteral("Security/TlsCa"), memberDirectory.tlsCa);
-    s.sync();
+    // QSettings fills a scratch file; its bytes then replace the file in one step.
+    QTemporaryDir scratch;
+    const QString draft = scratch.filePath(QStringLiteral("deployment.ini"));
+    if (!scratch.isValid())
+        throw std::runtime_error(QStringLiteral("%1: no temporary folder").arg(path).toStdString());
+    {
+        QSettings s(draft, QSettings::IniFormat);
+        writeConnection(s, QStringLiteral("MemberDirectory"), memberDirectory);
+        writeConnection(s, QStringLiteral("StartupDatabase"), startupDatabase);
+        s.setValue(QStringLiteral("Web/SignupUrl"), signupUrl);
+        s.setValue(QStringLiteral("Web/SupportUrl"), supportUrl);
+        s.setValue(QStringLiteral("Web/SupportText"), supportText);
+        s.setValue(QStringLiteral("Skin/Main"), skinMain);
+        s.setValue(QStringLiteral("Skin/Controls"), skinControls);
+        s.setValue(QStringLiteral("Skin/Dialogs"), skinDialogs);
+        s.setValue(QStringLiteral("Security/TlsMode"), tlsModeName(memberDirectory.tls));
+        s.setValue(QStringLiteral("Security/TlsCa"), memberDirectory.tlsCa);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            throw std::runtime_error(QStringLiteral("%1: cannot write").arg(draft).toStdString());
+    }
+    QFile in(draft);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(draft, in.errorString()).toStdString());
+    const QByteArray bytes = in.readAll();
+    QSaveFile out(path);
+    // A failed flush of the last buffered bytes (a full disk) escapes commit(): it
+    // is checked first, so a cut-off file never replaces the old one.
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
+        !(out.flush() && out.commit()))
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(path, out.errorString()).toStdString());
 }
 
 } // namespace orvel

@@ -23,7 +23,8 @@ struct Deployment {
     static QString defaultPath(const QString& programDir);
     /// Reads a deployment file; a missing file or key gives the defaults.
     static Deployment load(const QString& path);
-    /// Writes a deployment file (the demo and tests use it).
+    /// Writes a deployment file whole or not at all (the demo and tests use it). Throws
+    /// std::runtime_error when it cannot be written; the old file then stays as it was.
     void save(const QString& path) const;
 };
 
