@@ -13,15 +13,27 @@ namespace orvel
 namespace
 {
 
-QStringList readLines(const QString& path, bool* ok)
+enum class FileState { Missing, Read, Unreadable, NotCp949 };
+
+QStringList readLines(const QString& path, FileState* state)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *ok = false;
+    if (!f.exists()) {
+        *state = FileState::Missing;
         return {};
     }
-    *ok = true;
-    QString text = cp949::decode(f.readAll());
+    if (!f.open(QIODevice::ReadOnly)) {
+        *state = FileState::Unreadable;
+        return {};
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *state = FileState::Unreadable;
+        return {};
+    }
+    QString text = cp949::decode(bytes);
+    // Bytes that are no CP949 text would be changed by writing the file back.
+    *state = cp949::encode(text) == bytes ? FileState::Read : FileState::NotCp949;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -71,9 +83,9 @@ int findKey(const QStringList& lines, const QString& section, const QString& key
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& fallback) const
 {
-    bool ok = false;
-    const QStringList lines = readLines(m_path, &ok);
-    if (!ok)
+    FileState state = FileState::Missing;
+    const QStringList lines = readLines(m_path, &state);
+    if (state == FileState::Missing || state == FileState::Unreadable)
         return fallback;
     int sectionEnd = -1;
     const int at = findKey(lines, section, key, &sectionEnd);
@@ -92,8 +104,19 @@ int IniFile::readInt(const QString& section, const QString& key, int fallback) c
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    bool ok = false;
-    QStringList lines = readLines(m_path, &ok);
+    FileState state = FileState::Missing;
+    QStringList lines = readLines(m_path, &state);
+    // Writing over a file that could not be read whole would lose its other keys.
+    if (state == FileState::Unreadable)
+        throw std::runtime_error(
+            QStringLiteral("설정 파일 %1을(를) 읽을 수 없어 저장하지 않았습니다.")
+                .arg(m_path)
+                .toStdString());
+    if (state == FileState::NotCp949)
+        throw std::runtime_error(QStringLiteral("설정 파일 %1이(가) 올바른 한글(CP949) 파일이 "
+                                                "아니어서 저장하지 않았습니다.")
+                                     .arg(m_path)
+                                     .toStdString());
     int sectionEnd = -1;
     const int at = findKey(lines, section, key, &sectionEnd);
     const QString entry = key + QLatin1Char('=') + value;
@@ -107,9 +130,14 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(out.errorString().toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(m_path, out.errorString()).toStdString());
+    // Written to a temporary file and renamed over the old one by commit(): a full disk
+    // or a crash leaves the old file whole.
     out.write(cp949::encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-    if (!out.commit())
+    // A failed flush of the last buffered bytes (a full disk) escapes commit(): it
+    // is checked first, so a cut-off file never replaces the old one.
+    if (!(out.flush() && out.commit()))
         throw std::runtime_error(
             QStringLiteral("%1: %2").arg(m_path, out.errorString()).toStdString());
 }

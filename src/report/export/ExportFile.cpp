@@ -53,7 +53,9 @@ bool writeOne(ReportExport& exporter, const PreparedReport& report, const QStrin
         *error = exportError(exporter);
         return false; // the temporary file goes with the QSaveFile
     }
-    if (!file.commit()) {
+    // A failed flush of the last buffered bytes (a full disk) escapes commit(): it
+    // is checked first, so a cut-off file never replaces the old one.
+    if (!(file.flush() && file.commit())) {
         *error = writeError(path, file.errorString());
         return false;
     }

@@ -301,7 +301,10 @@ bool PreparedFormat::write(const PreparedReport& report, QIODevice* device)
 bool PreparedFormat::writeFile(const PreparedReport& report, const QString& path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(report, &file) || !file.commit()) {
+    // A failed flush of the last buffered bytes (a full disk) escapes commit(): it
+    // is checked first, so a cut-off file never replaces the old one.
+    if (!file.open(QIODevice::WriteOnly) || !write(report, &file) ||
+        !(file.flush() && file.commit())) {
         m_error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }

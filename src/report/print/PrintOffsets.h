@@ -25,8 +25,9 @@ public:
 
     /// The offset of a printer; zero for one never set (or an unreadable file).
     PrintOffset offset(const QString& printer) const;
-    /// Stores a printer's offset (zero removes it). Throws ReportError when the file
-    /// cannot be written.
+    /// Stores a printer's offset (zero removes it). The file is replaced in one step, so
+    /// a failure leaves it as it was. Throws ReportError when it cannot be written, or
+    /// when an existing one cannot be read whole (its other entries would be lost).
     void setOffset(const QString& printer, PrintOffset offset);
 
     QString path() const { return m_path; }

@@ -264,7 +264,9 @@ bool TemplateFormat::writeFile(const ReportTemplate& report, const QString& path
     }
     if (!write(report, &file))
         return false;
-    if (!file.commit()) {
+    // A failed flush of the last buffered bytes (a full disk) escapes commit(): it
+    // is checked first, so a cut-off file never replaces the old one.
+    if (!(file.flush() && file.commit())) {
         m_error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }

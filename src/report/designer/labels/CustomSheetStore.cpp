@@ -59,9 +59,11 @@ bool readSheet(const QXmlStreamAttributes& a, LabelSheet* s)
 
 } // namespace
 
-bool CustomSheetStore::readAll(std::vector<LabelSheet>* sheets)
+bool CustomSheetStore::readAll(std::vector<LabelSheet>* sheets, bool* damaged)
 {
     sheets->clear();
+    if (damaged)
+        *damaged = false;
     QFile file(m_path);
     if (!file.exists())
         return true;
@@ -81,6 +83,8 @@ bool CustomSheetStore::readAll(std::vector<LabelSheet>* sheets)
         }
     }
     if (xml.hasError() || xml.name() != RootElement) {
+        if (damaged)
+            *damaged = true;
         m_error =
             QStringLiteral("%1 파일이 손상되었습니다 (%2줄)").arg(m_path).arg(xml.lineNumber());
         return false;
@@ -113,7 +117,9 @@ bool CustomSheetStore::writeAll(const std::vector<LabelSheet>& sheets)
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (!file.commit()) {
+    // A failed flush of the last buffered bytes (a full disk) escapes commit(): it
+    // is checked first, so a cut-off file never replaces the old one.
+    if (!(file.flush() && file.commit())) {
         m_error = QStringLiteral("%1 파일에 쓸 수 없습니다: %2").arg(m_path, file.errorString());
         return false;
     }
@@ -148,11 +154,15 @@ bool CustomSheetStore::save(const LabelSheet& sheet)
         return false;
     }
     std::vector<LabelSheet> sheets;
-    // A damaged file would be lost by writing over it: it is kept beside the new one.
-    if (!readAll(&sheets)) {
+    // A damaged file would be lost by writing over it: a copy is kept beside the new one.
+    // One that cannot be read at all is left alone.
+    bool damaged = false;
+    if (!readAll(&sheets, &damaged)) {
+        if (!damaged)
+            return false;
         const QString backup = m_path + QStringLiteral(".bak");
         QFile::remove(backup);
-        if (!QFile::rename(m_path, backup))
+        if (!QFile::copy(m_path, backup))
             return false;
         sheets.clear();
     }

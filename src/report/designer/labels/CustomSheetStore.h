@@ -18,14 +18,17 @@ public:
     /// The saved sheets sorted by name; a missing file holds none and is no error. Entries
     /// that cannot be read are skipped.
     std::vector<LabelSheet> load();
-    /// Saves the sheet under its name (part), replacing a sheet of that name.
+    /// Saves the sheet under its name (part), replacing a sheet of that name. The file is
+    /// replaced in one step; a file that cannot be read is left alone (false), a damaged
+    /// one is first copied to NAME.bak.
     bool save(const LabelSheet& sheet);
     bool remove(const QString& name);
     /// Korean message of the last failure; empty after a success.
     QString errorString() const { return m_error; }
 
 private:
-    bool readAll(std::vector<LabelSheet>* sheets);
+    /// False on failure; `damaged` tells a file that was read but is no sheet list.
+    bool readAll(std::vector<LabelSheet>* sheets, bool* damaged = nullptr);
     bool writeAll(const std::vector<LabelSheet>& sheets);
 
     QString m_path;
