@@ -324,7 +324,10 @@ bool PreparedFormat::read(QIODevice* device, PreparedReport* report)
         return false;
     }
     const QByteArray packed = data.mid(Magic.size());
-    if (packed.size() < 4 || qFromBigEndian<quint32>(packed.constData()) > MaxUncompressedSize) {
+    // Deflate packs at most about 1032 to 1: a larger stated size is a lie that would have
+    // the whole buffer reserved before a byte is read.
+    if (packed.size() < 4 || qFromBigEndian<quint32>(packed.constData()) > MaxUncompressedSize ||
+        qFromBigEndian<quint32>(packed.constData()) > quint64(packed.size()) * 1040) {
         m_error = QStringLiteral("damaged prepared report: bad size");
         return false;
     }

@@ -86,7 +86,8 @@ FontSection::FontSection(ReportDocument* doc, QWidget* parent)
     m_underline->setObjectName(QStringLiteral("fontUnderlineBox"));
     const std::pair<MixedCheckBox*, int> styles[] = {
         {m_bold, FontSpec::Bold}, {m_italic, FontSpec::Italic}, {m_underline, FontSpec::Underline}};
-    for (auto [box, bit] : styles) {
+    for (const auto& [box, styleBit] : styles) {
+        const int bit = styleBit; // a plain copy: lambdas may not capture structured bindings
         box->setAccessibleName(box->text());
         styleLayout->addWidget(box);
         connect(box, &MixedCheckBox::edited, this, [this, bit](bool on) { setStyleBit(bit, on); });
@@ -126,8 +127,10 @@ void FontSection::load()
     loadSize();
     const std::pair<MixedCheckBox*, int> styles[] = {
         {m_bold, FontSpec::Bold}, {m_italic, FontSpec::Italic}, {m_underline, FontSpec::Underline}};
-    for (auto [box, bit] : styles)
+    for (const auto& [box, styleBit] : styles) {
+        const int bit = styleBit;
         box->setShared(shared([bit](const ReportObject& o) { return (o.font.style & bit) != 0; }));
+    }
     m_color->setShared(shared([](const ReportObject& o) { return o.font.color; }));
 }
 
