@@ -38,6 +38,12 @@ QByteArray encode(const QString& text)
     return codec()->fromUnicode(text);
 }
 
+bool canEncode(const QString& text)
+{
+    // A character without a CP949 form comes back as "?", so compare the round trip.
+    return decode(encode(text)) == text;
+}
+
 QString decode(const char* data, qsizetype size)
 {
     if (size <= 0)

@@ -115,6 +115,32 @@ QStringList parameterNames(const QString& statement)
     return names;
 }
 
+bool likeNeedsEscape(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!') ||
+            c == QLatin1Char('\\'))
+            return true;
+    }
+    return false;
+}
+
+QString likeContains(const QString& text)
+{
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+            pattern += QLatin1Char('!');
+        pattern += c;
+    }
+    return pattern + QLatin1Char('%');
+}
+
+QString likeEscapeClause()
+{
+    return QStringLiteral(" escape '!'");
+}
+
 QStringList splitScript(const QString& script)
 {
     static const QRegularExpression end(QStringLiteral(";[ \\t]*\\r?\\n"));

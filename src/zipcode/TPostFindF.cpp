@@ -208,7 +208,10 @@ void TPostFindF::search()
         zip.addLine(QStringLiteral("select no,ZIPCODE,SIDO,GUGUN,DONG,RI,BLDG,ST_BUNJI,ED_BUNJI,"
                                    "ZIPFIND,SEQ,DCode1,DCode2,DCode3,DCode4 from ZipCode where "
                                    "ZIPFIND like :a1 "));
-        zip.setParam(QStringLiteral("a1"), QLatin1Char('%') + find_name->text() + QLatin1Char('%'));
+        // "%" and "_" typed keep their pattern meaning; a backslash is only itself.
+        QString typed = find_name->text();
+        typed.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        zip.setParam(QStringLiteral("a1"), QLatin1Char('%') + typed + QLatin1Char('%'));
         zip.open();
         found = zip.rowCount();
     } catch (const std::exception&) {

@@ -1,5 +1,7 @@
 #include "customers/entry/EntryStatements.h"
 
+#include "data/Cp949.h"
+#include "data/DbError.h"
 #include "data/Query.h"
 #include "data/SqlText.h"
 
@@ -13,6 +15,21 @@ const QStringList& entryColumns()
                                      "homepage",   "Office_Name", "office_post",   "office_address",
                                      "office_tel", "office_fax",  "Member_Comment"};
     return columns;
+}
+
+void requireStorable(const QString& column, const QString& text)
+{
+    if (cp949::canEncode(text))
+        return;
+    QString refused;
+    for (const uint c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        if (!cp949::canEncode(one) && !refused.contains(one))
+            refused += one;
+    }
+    throw DbError(QStringLiteral("%1: 저장할 수 없는 글자가 있습니다 (%2). 한글 완성형(CP949)에 "
+                                 "없는 글자입니다.")
+                      .arg(column, refused));
 }
 
 EntryStatements::EntryStatements(Query& query, QString customerTable)
@@ -57,8 +74,10 @@ void EntryStatements::insertRecord(const QString& userId, const QStringList& fie
     m_query.addLine(QStringLiteral(" values (:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,:a12,"
                                    ":a13,:a14,:a15,:a16,:a17)"));
     m_query.setParam(QStringLiteral("a1"), userId);
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 15; ++i) {
+        requireStorable(entryColumns().value(i), fields.value(i));
         m_query.setParam(QStringLiteral("a%1").arg(i + 2), fields.value(i));
+    }
     m_query.setParam(QStringLiteral("a17"), 1);
     m_query.exec();
 }
@@ -74,8 +93,10 @@ qint64 EntryStatements::updateRecord(const QString& userId, const QStringList& f
         QStringLiteral(" office_address=:a13,office_tel=:a14,office_fax=:a15,Member_Comment=:a16"));
     m_query.addLine(QStringLiteral(" where no=:f1 "));
     m_query.setParam(QStringLiteral("a1"), userId);
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 15; ++i) {
+        requireStorable(entryColumns().value(i), fields.value(i));
         m_query.setParam(QStringLiteral("a%1").arg(i + 2), fields.value(i));
+    }
     m_query.setParam(QStringLiteral("f1"), no);
     return m_query.exec();
 }

@@ -12,6 +12,10 @@ class Query;
 /// The customer-table columns of the entry fields in1 ... in15, in field order.
 const QStringList& entryColumns();
 
+/// Throws DbError naming the column when the text holds characters CP949 has no form for:
+/// stored, they would silently turn into "?".
+void requireStorable(const QString& column, const QString& text);
+
 /// The statements of record entry, run on one scratch query against one customer table.
 class EntryStatements
 {

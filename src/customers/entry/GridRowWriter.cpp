@@ -29,6 +29,7 @@ void bind(Query& q, const QString& name, const CustomerGridModel& model, int col
           const QString& text)
 {
     if (!model.isNumericColumn(column)) {
+        requireStorable(model.fieldName(column), text);
         q.setParam(name, text);
         return;
     }

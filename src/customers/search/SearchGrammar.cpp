@@ -1,5 +1,7 @@
 #include "customers/search/SearchGrammar.h"
 
+#include "data/SqlText.h"
+
 #include <QDate>
 
 namespace orvel
@@ -42,8 +44,11 @@ QString termValue(ColumnKind kind, const QString& op, const QString& valueText,
 {
     if (!KindSearch::of(kind).quoted)
         return valueText;
-    if (op == kLike)
+    if (op == kLike) {
+        if (sql::likeNeedsEscape(valueText))
+            return quote(sql::likeContains(valueText)) + sql::likeEscapeClause();
         return quote(QLatin1Char('%') + valueText + QLatin1Char('%'));
+    }
     return quote(valueText);
 }
 
