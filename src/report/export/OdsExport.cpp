@@ -326,23 +326,6 @@ QByteArray stylesXml(const PreparedPage* paper)
     return bytes;
 }
 
-QByteArray metaXml(const QString& title)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("office:document-meta"));
-    writeOdfNamespaces(w);
-    w.writeStartElement(QStringLiteral("office:meta"));
-    w.writeTextElement(QStringLiteral("meta:generator"), QStringLiteral("Orvel"));
-    if (!title.isEmpty())
-        w.writeTextElement(QStringLiteral("dc:title"), xmlSafe(title));
-    w.writeEndDocument();
-    return bytes;
-}
-
 } // namespace
 
 QByteArray OdsExport::contentXml(const SheetGrid& grid)
@@ -367,7 +350,7 @@ bool OdsExport::writeGrid(const SheetGrid& grid, const PreparedPage* paper, cons
     }
     QString error;
     if (!writeOdfPackage(device, QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"),
-                         contentXml(grid), stylesXml(paper), metaXml(title), &error)) {
+                         contentXml(grid), stylesXml(paper), odfMetaXml(title), &error)) {
         m_error = QStringLiteral("cannot write the %1 output: %2").arg(name(), error);
         return false;
     }

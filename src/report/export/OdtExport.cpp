@@ -451,13 +451,7 @@ bool OdtExport::write(const PreparedReport& report, QIODevice* device)
     const PreparedPage blank;
     if (report.pages.empty())
         body.addPage(DocPage{&blank, {}}, true);
-    const QByteArray meta =
-        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-meta") +
-         QLatin1String(Namespaces) +
-         QStringLiteral("><office:meta><meta:generator>orvel-report</meta:generator>"
-                        "<dc:title>%1</dc:title></office:meta></office:document-meta>\n")
-             .arg(attr(report.title)))
-            .toUtf8();
+    const QByteArray meta = odfMetaXml(report.title);
     std::vector<OdfEntry> pictures;
     for (int i = 0; i < layout.pictureCount(); ++i)
         pictures.push_back({QStringLiteral("Pictures/%1.png").arg(i), layout.picture(i).png,

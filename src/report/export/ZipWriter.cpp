@@ -1,5 +1,6 @@
 #include "report/export/ZipWriter.h"
 
+#include <QXmlStreamWriter>
 #include <QtEndian>
 #include <zlib.h>
 
@@ -134,6 +135,32 @@ bool ZipWriter::finish()
     le32(&end, start);
     le16(&end, 0);
     return put(dir) && put(end);
+}
+
+QByteArray odfMetaXml(const QString& title)
+{
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("office:document-meta"));
+    w.writeAttribute(QStringLiteral("xmlns:office"),
+                     QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0"));
+    w.writeAttribute(QStringLiteral("xmlns:meta"),
+                     QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0"));
+    w.writeAttribute(QStringLiteral("xmlns:dc"),
+                     QStringLiteral("http://purl.org/dc/elements/1.1/"));
+    w.writeAttribute(QStringLiteral("office:version"), QStringLiteral("1.2"));
+    w.writeStartElement(QStringLiteral("office:meta"));
+    w.writeTextElement(QStringLiteral("meta:generator"), QStringLiteral("Orvel"));
+    // Characters XML 1.0 forbids are dropped: a title is data, not markup.
+    QString clean;
+    for (const QChar c : title)
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            clean += c;
+    if (!clean.isEmpty())
+        w.writeTextElement(QStringLiteral("dc:title"), clean);
+    w.writeEndDocument();
+    return bytes;
 }
 
 bool writeOdfPackage(QIODevice* device, const QString& mimeType, const QByteArray& contentXml,

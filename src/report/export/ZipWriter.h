@@ -37,6 +37,9 @@ private:
     QString m_error;
 };
 
+/// The meta part (meta.xml) of an OpenDocument package: the generator and the title.
+QByteArray odfMetaXml(const QString& title);
+
 /// An OpenDocument package: the uncompressed mimetype entry first, then the manifest and
 /// the given XML parts. False on a write error, with the reason in *error.
 bool writeOdfPackage(QIODevice* device, const QString& mimeType, const QByteArray& contentXml,
