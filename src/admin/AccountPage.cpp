@@ -2,6 +2,7 @@
 
 #include "admin/AccountListModel.h"
 #include "appcore/MainServices.h"
+#include "data/StorableText.h"
 #include "data/TMainDB.h"
 #include "platform/CollapsiblePanel.h"
 #include "platform/LastResort.h"
@@ -204,6 +205,10 @@ void AccountPage::loadAccount(int row)
 
 void AccountPage::save()
 {
+    requireCp949(QStringLiteral("아이디"), m_id->text());
+    requireCp949(QStringLiteral("사용자명"), m_name->text());
+    if (heldNo().isEmpty() || m_passwordEdited)
+        requireCp949(QStringLiteral("비밀번호"), m_password->text());
     Query& q = m_services.db().STemp_Data;
     q.clearSql();
     if (!heldNo().isEmpty()) {

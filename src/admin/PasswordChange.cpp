@@ -1,6 +1,7 @@
 #include "admin/PasswordChange.h"
 
 #include "appcore/MainServices.h"
+#include "data/Cp949.h"
 #include "data/DbError.h"
 #include "data/TMainDB.h"
 #include "platform/LastResort.h"
@@ -80,6 +81,13 @@ void PasswordChange::changePassword()
     if (m_new->text() != m_confirm->text()) {
         m_services.msgDlg(QLatin1Char('"') + kNewCaption + QStringLiteral("\"와 \"") +
                               kConfirmCaption + QStringLiteral("\"가 맞지 않습니다."),
+                          0);
+        return;
+    }
+    if (!cp949::canEncode(m_new->text())) {
+        // Stored as "?", such a password would let in every other password of its length.
+        m_services.msgDlg(kNewCaption + QStringLiteral("에 쓸 수 없는 글자가 있습니다. 한글 "
+                                                       "완성형(CP949)에 있는 글자만 쓰세요."),
                           0);
         return;
     }

@@ -1,5 +1,7 @@
 #include "customers/CustomerGridModel.h"
 
+#include "data/ResidentNumber.h"
+
 #include "customers/CustomerColumns.h"
 #include "customers/GridStyle.h"
 #include "customers/entry/CellNumber.h"
@@ -61,6 +63,7 @@ void CustomerGridModel::buildColumns()
         c.title = known ? QString::fromUtf8(known->title) : info.name;
         c.numeric = info.numeric;
         c.floating = info.kind == ColumnKind::Float;
+        c.masked = residentnumber::masked() && residentnumber::isField(info.name);
         if (known && known->centred)
             c.alignment = Qt::AlignCenter;
         else
@@ -236,7 +239,43 @@ QString CustomerGridModel::cellText(int row, int column) const
         return *o;
     if (row >= m_query->rowCount())
         return {};
-    return data(index(row, column), Qt::EditRole).toString();
+    return storedEditText(row, column); // the stored value, never its masked form
+}
+
+QString CustomerGridModel::storedEditText(int row, int column) const
+{
+    if (!m_columns[column].numeric)
+        return m_query->text(row, column);
+    if (m_query->isNull(row, column))
+        return QString();
+    const QByteArray raw = m_query->rawValue(row, column);
+    // The plain number without separators; decimals stay as stored, so editing a cell
+    // never rounds its value.
+    return m_columns[column].floating ? QString::fromLatin1(raw).trimmed()
+                                      : QString::number(raw.toLongLong());
+}
+
+QString CustomerGridModel::readText(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    const int stored = m_query->rowCount();
+    const QHash<int, QString>* saved = nullptr;
+    if (row >= stored) {
+        const int appended = row - stored;
+        if (appended >= m_appendedRows.size())
+            return {};
+        saved = &m_appendedRows[appended];
+    } else if (auto it = m_savedRows.find(row); it != m_savedRows.end()) {
+        saved = &it->second;
+    }
+    if (saved) {
+        if (auto it = saved->constFind(column); it != saved->constEnd())
+            return it.value();
+        if (row >= stored)
+            return {};
+    }
+    return storedEditText(row, column);
 }
 
 QString CustomerGridModel::fieldText(int row, const QString& field) const
@@ -274,6 +313,8 @@ void CustomerGridModel::setCellText(int row, int column, const QString& text)
 
 QVariant CustomerGridModel::displayText(const ColumnView& c, const QString& text) const
 {
+    if (c.masked)
+        return residentnumber::mask(text);
     if (!c.numeric || text.trimmed().isEmpty())
         return text;
     bool ok = false;
@@ -303,6 +344,8 @@ QVariant CustomerGridModel::data(const QModelIndex& index, int role) const
         }
         if (m_query->isNull(index.row(), index.column()))
             return QString();
+        if (c.masked)
+            return residentnumber::mask(m_query->text(index.row(), index.column()));
         if (!c.numeric)
             return m_query->text(index.row(), index.column());
         const QByteArray raw = m_query->rawValue(index.row(), index.column());
@@ -315,14 +358,11 @@ QVariant CustomerGridModel::data(const QModelIndex& index, int role) const
             if (index.row() >= m_query->rowCount())
                 return QString();
         }
-        if (!c.numeric)
-            return m_query->text(index.row(), index.column());
-        if (m_query->isNull(index.row(), index.column()))
-            return QString();
-        const QByteArray raw = m_query->rawValue(index.row(), index.column());
-        // The plain number without separators; decimals stay as stored, so editing a
-        // cell never rounds its value.
-        return c.floating ? QString::fromLatin1(raw).trimmed() : QString::number(raw.toLongLong());
+        // The editor of a masked cell starts from the masked form too; typing a new
+        // number replaces it, leaving it as it is keeps the stored one (setData).
+        if (c.masked)
+            return residentnumber::mask(storedEditText(index.row(), index.column()));
+        return storedEditText(index.row(), index.column());
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
@@ -345,7 +385,12 @@ bool CustomerGridModel::setData(const QModelIndex& index, const QVariant& value,
     const std::optional<QString> text = storedForm(index.column(), value.toString());
     if (!text)
         return false;
-    if (*text == cellText(index.row(), index.column()))
+    const QString current = cellText(index.row(), index.column());
+    if (*text == current)
+        return true;
+    // A masked cell committed as shown is unchanged, not a new value.
+    if (m_columns[index.column()].masked && !overrideFor(index.row(), index.column()) &&
+        *text == residentnumber::mask(current))
         return true;
     if (!beginEdit(index.row()))
         return false;

@@ -74,6 +74,8 @@ public:
 
     /// A cell as text, typed and saved values included; "" outside the rows.
     QString cellText(int row, int column) const;
+    /// A cell as the row was read or last saved, without the active row's typed value.
+    QString readText(int row, int column) const;
     /// A field of a row as text; throws DbError when the column or the row is missing.
     QString fieldText(int row, const QString& field) const;
     /// Sets a cell of the active row (a browsed row goes into editing first); a number
@@ -95,6 +97,7 @@ private:
         Qt::Alignment alignment;
         bool numeric = false;
         bool floating = false;
+        bool masked = false; // resident numbers shown masked
     };
     void buildColumns();
     void clearEntry();
@@ -102,6 +105,8 @@ private:
     /// The typed or saved text of a cell, or null when the stored value applies.
     const QString* overrideFor(int row, int column) const;
     QVariant displayText(const ColumnView& c, const QString& text) const;
+    /// A stored cell as its editor shows it.
+    QString storedEditText(int row, int column) const;
     /// The value kept for a typed text: a number's plain form, other text as typed;
     /// nothing when a numeric column refuses it.
     std::optional<QString> storedForm(int column, const QString& text) const;

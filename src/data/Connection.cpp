@@ -31,6 +31,13 @@ bool isConnectionLost(unsigned int code)
            code == CR_CONN_HOST_ERROR || code == 4031 /* ER_CLIENT_INTERACTION_TIMEOUT */;
 }
 
+QString lostConnectionText()
+{
+    return QStringLiteral(
+        "서버와의 연결이 끊겼습니다. 방금 저장하거나 지운 자료가 반영되었는지 알 수 "
+        "없으니 목록을 다시 읽어 확인해 주세요.\n(%1)");
+}
+
 QString endpoint(const ConnectionSettings& s)
 {
     if (!s.socket.isEmpty())
@@ -151,8 +158,19 @@ void Connection::open()
     const QByteArray charset =
         m_settings.charset.isEmpty() ? QByteArray("latin1") : m_settings.charset.toLatin1();
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, charset.constData());
-    const unsigned int timeout = 15;
+    const unsigned int timeout =
+        m_settings.connectTimeout > 0 ? unsigned(m_settings.connectTimeout) : 15;
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // A server that accepts the connection and then stops answering would otherwise keep
+    // a statement, and the window with it, waiting for ever.
+    if (m_settings.readTimeout > 0) {
+        const unsigned int read = unsigned(m_settings.readTimeout);
+        mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &read);
+    }
+    if (m_settings.writeTimeout > 0) {
+        const unsigned int write = unsigned(m_settings.writeTimeout);
+        mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &write);
+    }
     const my_bool off = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &off);
 
@@ -250,11 +268,15 @@ void Connection::fail()
     if (!m_mysql)
         throw DbError(QStringLiteral("%1: not connected").arg(m_name));
     const unsigned int code = mysql_errno(m_mysql);
-    const QString message = cp949::decode(QByteArray(mysql_error(m_mysql)));
+    QString message = cp949::decode(QByteArray(mysql_error(m_mysql)));
     // A lost server leaves the handle unusable; closing it lets the next statement
     // reconnect with the current settings.
-    if (isConnectionLost(code))
+    if (isConnectionLost(code)) {
         close();
+        // The server may still carry out a statement the client gave up waiting for (a
+        // frozen server that wakes up), so a change is reported as unknown, not failed.
+        message = lostConnectionText().arg(message);
+    }
     throw DbError(message, code);
 }
 

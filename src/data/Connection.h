@@ -27,6 +27,13 @@ struct ConnectionSettings {
     QString charset = QStringLiteral("latin1"); // must equal the stored columns' charset
     TlsMode tls = TlsMode::Off;
     QString tlsCa; // CA certificate file (PEM) that Required verifies against
+    // Seconds opening may take, the server's greeting included (a server that accepts and
+    // then says nothing is given up after this long).
+    int connectTimeout = 15;
+    // Seconds a statement may wait for the server to answer (read) or to take what is sent
+    // (write) before the connection gives up on it; 0 waits for ever.
+    int readTimeout = 30;
+    int writeTimeout = 30;
 };
 
 /// One MySQL client connection (auto-commit) over the MySQL C API.

@@ -15,6 +15,15 @@ namespace orvel
 namespace
 {
 
+// A timeout in whole seconds, 0 to wait for ever; a missing, negative or unreadable value
+// keeps the default.
+int seconds(const QVariant& value, int fallback)
+{
+    bool ok = false;
+    const int n = value.toString().trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : fallback;
+}
+
 ConnectionSettings readConnection(QSettings& s, const QString& group)
 {
     ConnectionSettings c;
@@ -26,6 +35,9 @@ ConnectionSettings readConnection(QSettings& s, const QString& group)
     c.user = s.value(QStringLiteral("User")).toString();
     c.password = s.value(QStringLiteral("Password")).toString();
     c.charset = s.value(QStringLiteral("Charset"), c.charset).toString();
+    c.connectTimeout = seconds(s.value(QStringLiteral("ConnectTimeout")), c.connectTimeout);
+    c.readTimeout = seconds(s.value(QStringLiteral("ReadTimeout")), c.readTimeout);
+    c.writeTimeout = seconds(s.value(QStringLiteral("WriteTimeout")), c.writeTimeout);
     s.endGroup();
     return c;
 }
@@ -40,6 +52,9 @@ void writeConnection(QSettings& s, const QString& group, const ConnectionSetting
     s.setValue(QStringLiteral("User"), c.user);
     s.setValue(QStringLiteral("Password"), c.password);
     s.setValue(QStringLiteral("Charset"), c.charset);
+    s.setValue(QStringLiteral("ConnectTimeout"), c.connectTimeout);
+    s.setValue(QStringLiteral("ReadTimeout"), c.readTimeout);
+    s.setValue(QStringLiteral("WriteTimeout"), c.writeTimeout);
     s.endGroup();
 }
 
@@ -53,6 +68,17 @@ TlsMode parseTls(const QString& text)
     if (t == QLatin1String("preferred"))
         return TlsMode::Preferred;
     return TlsMode::Required;
+}
+
+// Only a clear "no" shows resident numbers whole: a mistyped value masks them, the
+// side that cannot leak them. A missing or empty one keeps them shown, as before.
+bool parseMask(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    for (const char* no : {"", "false", "0", "no", "off"})
+        if (t == QLatin1String(no))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -87,6 +113,8 @@ Deployment Deployment::load(const QString& path)
         c->tls = tls;
         c->tlsCa = ca;
     }
+    d.maskResidentNumbers =
+        parseMask(s.value(QStringLiteral("Privacy/MaskResidentNumbers")).toString());
     return d;
 }
 
@@ -109,6 +137,8 @@ void Deployment::save(const QString& path) const
         s.setValue(QStringLiteral("Skin/Dialogs"), skinDialogs);
         s.setValue(QStringLiteral("Security/TlsMode"), tlsModeName(memberDirectory.tls));
         s.setValue(QStringLiteral("Security/TlsCa"), memberDirectory.tlsCa);
+        s.setValue(QStringLiteral("Privacy/MaskResidentNumbers"),
+                   maskResidentNumbers ? QStringLiteral("true") : QStringLiteral("false"));
         s.sync();
         if (s.status() != QSettings::NoError)
             throw std::runtime_error(QStringLiteral("%1: cannot write").arg(draft).toStdString());

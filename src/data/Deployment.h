@@ -18,6 +18,8 @@ struct Deployment {
     QString skinMain;
     QString skinControls;
     QString skinDialogs;
+    /// Resident numbers are shown and printed masked ([Privacy] MaskResidentNumbers).
+    bool maskResidentNumbers = false;
 
     /// The file used: $ORVEL_DEPLOYMENT, else deployment.ini in the program folder.
     static QString defaultPath(const QString& programDir);

@@ -5,6 +5,7 @@
 #include "data/SqlText.h"
 
 #include <mysql.h>
+#include <optional>
 
 namespace orvel
 {
@@ -88,6 +89,20 @@ QString key(const QString& name)
     if (k.startsWith(QLatin1Char(':')))
         k.remove(0, 1);
     return k;
+}
+
+// The server reports an UPDATE's found rows only in its info text, "Rows matched: 1
+// Changed: 0 Warnings: 0"; the affected count holds the changed ones.
+std::optional<qint64> matchedByUpdate(const char* info)
+{
+    static const QByteArray prefix("Rows matched:");
+    const QByteArray text(info ? info : "");
+    if (!text.startsWith(prefix))
+        return std::nullopt;
+    const QByteArray digits = text.mid(prefix.size()).trimmed().split(' ').value(0);
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 void drainResults(MYSQL* mysql)
@@ -242,6 +257,7 @@ void Query::open()
     m_result = result;
     m_current = 0;
     m_affected = qint64(m_rows.size());
+    m_matched = m_affected;
 }
 
 qint64 Query::exec()
@@ -255,6 +271,7 @@ qint64 Query::exec()
     else if (mysql_field_count(mysql) != 0)
         m_connection.fail();
     m_affected = qint64(mysql_affected_rows(mysql));
+    m_matched = matchedByUpdate(mysql_info(mysql)).value_or(m_affected);
     m_insertId = qint64(mysql_insert_id(mysql));
     drainResults(mysql);
     return m_affected;

@@ -71,6 +71,10 @@ public:
     void close();
     bool isOpen() const { return m_result != nullptr; }
     qint64 affectedRows() const { return m_affected; }
+    /// Rows the last exec()'s where clause found: for an UPDATE this counts the rows it
+    /// left unchanged because they already held the values, which affectedRows() does not;
+    /// for other statements it equals affectedRows().
+    qint64 matchedRows() const { return m_matched; }
     qint64 lastInsertId() const { return m_insertId; }
 
     // --- result ---
@@ -116,6 +120,7 @@ private:
     std::vector<char**> m_rows; // the client library's stored rows, indexed once
     int m_current = 0;
     qint64 m_affected = 0;
+    qint64 m_matched = 0;
     qint64 m_insertId = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "data/TMainDB.h"
 
+#include <QElapsedTimer>
+
 namespace orvel
 {
 
@@ -25,20 +27,31 @@ void TMainDB::open()
 
 void TMainDB::keepAlive()
 {
-    auto ping = [](Query& q) {
+    auto once = [](Query& q) {
         try {
             q.close();
             q.clearSql();
             q.addLine(QStringLiteral("select now() as S_Date"));
             q.open();
+            return true;
         } catch (...) {
-            // A failed keep-alive is ignored; the next run tries again.
+            return false;
         }
     };
-    // The customer side runs even when its connection is closed, which reopens it.
-    ping(SDate);
+    // The customer side runs even when its connection is closed, which reopens it. A
+    // handle left over from before a server restart fails at once and is closed; the
+    // harmless query then runs again on a fresh connection, so one run is enough to have
+    // the connection back. A slow failure (a server not answering) is not tried again,
+    // so the window waits one timeout at most. Other failures are ignored; the next run
+    // tries again.
+    const bool wasOpen = DBConnect.isOpen();
+    QElapsedTimer clock;
+    clock.start();
+    if (!once(SDate) && wasOpen && !DBConnect.isOpen() && clock.elapsed() < 1000)
+        once(SDate);
+    // The member side runs only while open; a failure leaves it closed until next used.
     if (SDBConnect.isOpen())
-        ping(SSDate);
+        once(SSDate);
 }
 
 } // namespace orvel

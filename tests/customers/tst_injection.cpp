@@ -2,6 +2,7 @@
 // panel, a grid cell and the zip-code search. Each value is stored or searched as plain
 // text, or refused with a message; never a broken statement, never a second statement.
 #include "AppHarness.h"
+#include "HostileText.h"
 #include "ModalDriver.h"
 #include "app/TMainF.h"
 #include "customers/CustomerGrid.h"
@@ -28,75 +29,6 @@ namespace
 {
 
 const QString kWrongLogin = QStringLiteral("아이디 또는 비밀번호가 맞지 않습니다.");
-
-// Characters whose CP949 form holds the byte of a backslash or "'" without being that character.
-// Escaping byte by byte on a latin1 connection is sound only while there are none.
-QString quoteOrBackslashInsideCharacters()
-{
-    QString found;
-    for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
-        const QString c = QString::fromUcs4(&u, 1);
-        if (!cp949::canEncode(c))
-            continue;
-        const QByteArray b = cp949::encode(c);
-        if (b.contains('\\') || b.contains('\''))
-            found += c;
-    }
-    return found;
-}
-
-QList<std::pair<QByteArray, QString>> hostileValues()
-{
-    return {
-        {"quote", QStringLiteral("'")},
-        {"two quotes", QStringLiteral("''")},
-        {"backslash", QStringLiteral("\\")},
-        {"backslash quote", QStringLiteral("\\'")},
-        {"or true", QStringLiteral("' or '1'='1")},
-        {"line comment", QStringLiteral("--")},
-        {"block comment", QStringLiteral("/* */")},
-        {"second statement", QStringLiteral("; drop table x; --")},
-        {"quoted second statement", QStringLiteral("'; drop table x; --")},
-        {"percent", QStringLiteral("%")},
-        {"underscore", QStringLiteral("_")},
-        {"nul", QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
-        {"controls", QStringLiteral("a\tb\rc\nd\x1b"
-                                    "e")},
-        {"10000 characters", QString(10000, QLatin1Char('L'))},
-        {"hangul", QStringLiteral("홍길동")},
-        {"outside cp949", QStringLiteral("😀")},
-        {"hangul backslash", QStringLiteral("홍\\")},
-        {"hangul quote", QStringLiteral("홍' or '1'='1")},
-        {"hangul backslash percent", QStringLiteral("홍\\%")},
-    };
-}
-
-void addHostileValues()
-{
-    QTest::addColumn<QString>("value");
-    for (const auto& [tag, value] : hostileValues())
-        QTest::newRow(tag.constData()) << value;
-}
-
-// A literal the server reads back as exactly the CP949 bytes of the text.
-QString hexLiteral(const QString& text)
-{
-    const QByteArray bytes = cp949::encode(text);
-    return bytes.isEmpty() ? QStringLiteral("''")
-                           : QStringLiteral("x'") + QString::fromLatin1(bytes.toHex()) + '\'';
-}
-
-// Whether the text can be stored as it is in a column of `bytes` bytes.
-bool fitsColumn(const QString& text, int bytes)
-{
-    return cp949::canEncode(text) && cp949::encode(text).size() <= bytes;
-}
-
-// The text as the program shows it after a trip through the database.
-QString roundTrip(const QString& text)
-{
-    return cp949::decode(cp949::encode(text));
-}
 
 // The texts of `stored` that contain `needle`, the server's way: ASCII letters in any case.
 QStringList containing(const QStringList& stored, const QString& needle)
@@ -129,38 +61,6 @@ QStringList matchingPattern(const QStringList& stored, const QString& typed)
     return found;
 }
 
-// No message may be a statement the server could not parse.
-void verifyNoSyntaxError(const QStringList& messages)
-{
-    for (const QString& m : messages)
-        QVERIFY2(!m.contains(QLatin1String("syntax"), Qt::CaseInsensitive), qPrintable(m));
-}
-
-// The statement with its quoted literals, backtick names and comments left out.
-QString executablePart(const QString& s)
-{
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == '\'' || c == '"' || c == '`') {
-            for (++i; i < s.size(); ++i) {
-                if (c != '`' && s.at(i) == '\\') {
-                    ++i;
-                } else if (s.at(i) == c) {
-                    if (i + 1 < s.size() && s.at(i + 1) == c)
-                        ++i;
-                    else
-                        break;
-                }
-            }
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out.simplified().toLower();
-}
-
 // Stored rows of one column, as the program decodes them.
 QStringList storedTexts(ScratchDatabase& db, const QString& select)
 {
@@ -191,47 +91,23 @@ private slots:
     void zipSearch();
 
 private:
-    std::unique_ptr<ScratchDatabase> m_log;
-    QString m_logStart, m_oldGeneralLog, m_oldLogOutput;
+    std::unique_ptr<GeneralLog> m_log;
 };
 
 void TestInjection::initTestCase()
 {
     QCOMPARE(quoteOrBackslashInsideCharacters(), QString());
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (!text.contains(QLatin1String("does not support propagateSizeHints")))
-                previous(type, context, text);
-        });
-    // Every statement the server receives goes to mysql.general_log while the tests run.
-    m_log = std::make_unique<ScratchDatabase>();
-    m_oldGeneralLog = m_log->scalar(QStringLiteral("select @@global.general_log"));
-    m_oldLogOutput = m_log->scalar(QStringLiteral("select @@global.log_output"));
-    m_logStart = m_log->scalar(QStringLiteral("select now(6)"));
-    m_log->exec(QStringLiteral("set global log_output = 'TABLE'"));
-    m_log->exec(QStringLiteral("set global general_log = 1"));
+    quietSizeHintNotes();
+    m_log = std::make_unique<GeneralLog>();
 }
 
 void TestInjection::cleanupTestCase()
 {
     if (!m_log)
         return;
-    // Bytes as sent: the log column holds them converted from the connection's latin1.
-    const QStringList logged = m_log->rows(
-        QStringLiteral("select hex(convert(argument using latin1)) from mysql.general_log where "
-                       "event_time >= '%1' and argument like '%drop table x%'")
-            .arg(m_logStart));
-    m_log->exec(QStringLiteral("set global general_log = %1").arg(m_oldGeneralLog));
-    m_log->exec(QStringLiteral("set global log_output = '%1'").arg(m_oldLogOutput));
-    // The hostile value did reach the server, and only ever inside a literal.
-    QVERIFY(!logged.isEmpty());
-    for (const QString& hex : logged) {
-        const QString statement = QString::fromLatin1(QByteArray::fromHex(hex.toLatin1()));
-        QVERIFY2(!executablePart(statement).contains(QLatin1String("drop table")),
-                 qPrintable(statement));
-    }
+    const QStringList logged = m_log->stop();
     m_log.reset();
+    verifyOnlyInLiterals(logged);
 }
 
 void TestInjection::login()

@@ -7,6 +7,7 @@
 #include "customers/EntryPanel.h"
 #include "customers/entry/EntryStatements.h"
 #include "customers/entry/GridEntry.h"
+#include "data/ResidentNumber.h"
 #include "data/TMainDB.h"
 #include "platform/LastResort.h"
 #include "zipcode/RunZipLookup.h"
@@ -52,6 +53,23 @@ EntryController::EntryController(MainServices& services, CustomerWorkspace& work
 QString EntryController::recordGoneText()
 {
     return QStringLiteral("수정하던 자료가 이미 삭제되어 저장하지 못했습니다.");
+}
+
+QString EntryController::changedElsewhereText()
+{
+    return QStringLiteral("다른 곳에서 이 고객 자료를 바꾸었습니다. 저장하지 않았으니 목록을 "
+                          "다시 읽은 뒤 고쳐 주세요.");
+}
+
+QString EntryController::deleteGoneText()
+{
+    return QStringLiteral("이 고객 자료는 이미 다른 곳에서 지워졌습니다.");
+}
+
+QString EntryController::deleteChangedText()
+{
+    return QStringLiteral("다른 곳에서 이 고객 자료를 바꾸었습니다. 지우지 않았으니 목록을 "
+                          "다시 읽은 뒤 지워 주세요.");
 }
 
 bool EntryController::eventFilter(QObject* watched, QEvent* event)
@@ -157,10 +175,15 @@ void EntryController::LoadRecordForEdit()
     m_panel.setCaption(EntryPanel::editTitle());
     const int row = currentRow();
     const QStringList& columns = entryColumns();
-    for (int n = 1; n <= 15; ++n)
-        m_panel.setText(n, model->fieldText(row, columns[n - 1]));
+    m_loaded.clear();
+    m_loadedNo.clear();
+    for (int n = 1; n <= 15; ++n) {
+        m_loaded.append(model->fieldText(row, columns[n - 1]));
+        m_panel.setText(n, residentnumber::shown(columns[n - 1], m_loaded.last()));
+    }
     m_panel.Edit_No->setText(
         QString::number(model->fieldText(row, QStringLiteral("no")).trimmed().toLongLong()));
+    m_loadedNo = m_panel.Edit_No->text();
 }
 
 void EntryController::SaveRecord()
@@ -186,12 +209,24 @@ void EntryController::SaveRecord()
         m_panel.in1->setFocus();
     } else {
         const qint64 no = m_panel.Edit_No->text().trimmed().toLongLong();
-        // An update that matches no record must not pass as saved: the record was deleted
-        // meanwhile, and what was typed stays in the panel.
-        if (statements.updateRecord(ctx.UserId, fields, no) == 0 && !statements.recordExists(no)) {
-            m_services.msgDlg(recordGoneText(), 0);
+        const QStringList loaded = m_loadedNo == m_panel.Edit_No->text() ? m_loaded : QStringList();
+        // A resident number that was only shown masked and left so keeps its stored value.
+        if (loaded.size() == fields.size()) {
+            for (int i = 0; i < fields.size(); ++i)
+                if (fields[i] != loaded[i] &&
+                    fields[i] == residentnumber::shown(entryColumns()[i], loaded[i]))
+                    fields[i] = loaded[i];
+        }
+        // An update that finds no record as it was read must not pass as saved: what
+        // was typed stays in the panel.
+        const StoreOutcome outcome = statements.updateRecord(ctx.UserId, fields, no, loaded);
+        if (outcome != StoreOutcome::Done) {
+            m_services.msgDlg(
+                outcome == StoreOutcome::RecordGone ? recordGoneText() : changedElsewhereText(), 0);
             return;
         }
+        m_loaded.clear();
+        m_loadedNo.clear();
     }
     m_services.loadGroupNames();
     m_services.refreshCustomerList();
@@ -227,7 +262,16 @@ void EntryController::DeleteSelectedRecord()
         return;
     const QModelIndex before = m_workspace.grid()->currentIndex();
     const qint64 no = model->fieldText(row, QStringLiteral("no")).trimmed().toLongLong();
-    EntryStatements(m_services.db().Temp_Data, m_services.context().CustomerTable).deleteRecord(no);
+    const StoreOutcome outcome =
+        EntryStatements(m_services.db().Temp_Data, m_services.context().CustomerTable)
+            .deleteRecord(no, model->fieldText(row, QStringLiteral("group_name")),
+                          model->fieldText(row, QStringLiteral("name")),
+                          model->fieldText(row, QStringLiteral("home_address")));
+    if (outcome != StoreOutcome::Done) {
+        m_services.msgDlg(
+            outcome == StoreOutcome::RecordGone ? deleteGoneText() : deleteChangedText(), 0);
+        return;
+    }
     m_services.msgDlg(label + QStringLiteral(" 을(를) 삭제가 완료 되었습니다."), 0);
     m_services.refreshCustomerList();
     restorePosition(before.isValid() ? before.row() : 0, before.isValid() ? before.column() : -1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 namespace orvel
 {
@@ -32,6 +33,11 @@ public:
 
     /// The message shown when the record being saved was deleted meanwhile.
     static QString recordGoneText();
+    /// The message shown when another desk changed the record being saved meanwhile.
+    static QString changedElsewhereText();
+    /// The messages shown when the record to delete was deleted or changed meanwhile.
+    static QString deleteGoneText();
+    static QString deleteChangedText();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +53,9 @@ private:
     CustomerWorkspace& m_workspace;
     EntryPanel& m_panel;
     GridEntry* m_gridEntry;
+    // The record loaded for editing and its entry columns as read, which a save compares.
+    QString m_loadedNo;
+    QStringList m_loaded;
 };
 
 } // namespace orvel

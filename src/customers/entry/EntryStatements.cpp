@@ -32,6 +32,12 @@ void requireStorable(const QString& column, const QString& text)
                       .arg(column, refused));
 }
 
+QString stillReads(const QString& column, const QString& param)
+{
+    return QStringLiteral("binary ifnull(%1,'')=binary :%2")
+        .arg(sql::quoteIdentifier(column), param);
+}
+
 EntryStatements::EntryStatements(Query& query, QString customerTable)
     : m_query(query), m_table(std::move(customerTable))
 {
@@ -82,7 +88,8 @@ void EntryStatements::insertRecord(const QString& userId, const QStringList& fie
     m_query.exec();
 }
 
-qint64 EntryStatements::updateRecord(const QString& userId, const QStringList& fields, qint64 no)
+StoreOutcome EntryStatements::updateRecord(const QString& userId, const QStringList& fields,
+                                           qint64 no, const QStringList& loaded)
 {
     begin();
     m_query.addLine(QStringLiteral("update ") + table() + QStringLiteral("  set "));
@@ -92,22 +99,46 @@ qint64 EntryStatements::updateRecord(const QString& userId, const QStringList& f
     m_query.addLine(
         QStringLiteral(" office_address=:a13,office_tel=:a14,office_fax=:a15,Member_Comment=:a16"));
     m_query.addLine(QStringLiteral(" where no=:f1 "));
+    // The record must still hold what the panel read, or another desk's change would be
+    // overwritten unseen.
+    for (int i = 0; i < loaded.size() && i < 15; ++i) {
+        const QString param = QStringLiteral("b%1").arg(i + 1);
+        m_query.addLine(QStringLiteral(" and ") + stillReads(entryColumns().value(i), param));
+        m_query.setParam(param, loaded.value(i));
+    }
     m_query.setParam(QStringLiteral("a1"), userId);
     for (int i = 0; i < 15; ++i) {
         requireStorable(entryColumns().value(i), fields.value(i));
         m_query.setParam(QStringLiteral("a%1").arg(i + 2), fields.value(i));
     }
     m_query.setParam(QStringLiteral("f1"), no);
-    return m_query.exec();
+    m_query.exec();
+    // Found rows, not changed ones: saving values the record already holds is a save.
+    return m_query.matchedRows() > 0 ? StoreOutcome::Done : missedBecause(no);
 }
 
-void EntryStatements::deleteRecord(qint64 no)
+StoreOutcome EntryStatements::deleteRecord(qint64 no, const QString& group, const QString& name,
+                                           const QString& homeAddress)
 {
     begin();
     m_query.addLine(QStringLiteral("Delete From ") + table());
     m_query.addLine(QStringLiteral(" Where No=:a1"));
+    // Only the record the user was asked about goes.
+    const QStringList columns{QStringLiteral("group_name"), QStringLiteral("name"),
+                              QStringLiteral("home_address")};
+    const QStringList shown{group, name, homeAddress};
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString param = QStringLiteral("b%1").arg(i + 1);
+        m_query.addLine(QStringLiteral(" and ") + stillReads(columns[i], param));
+        m_query.setParam(param, shown[i]);
+    }
     m_query.setParam(QStringLiteral("a1"), no);
-    m_query.exec();
+    return m_query.exec() > 0 ? StoreOutcome::Done : missedBecause(no);
+}
+
+StoreOutcome EntryStatements::missedBecause(qint64 no)
+{
+    return recordExists(no) ? StoreOutcome::ChangedElsewhere : StoreOutcome::RecordGone;
 }
 
 bool EntryStatements::recordExists(qint64 no)
@@ -123,9 +154,11 @@ QStringList EntryStatements::columnValues(const QString& field)
 {
     const QString column = sql::quoteIdentifier(field);
     begin();
-    m_query.addLine(QStringLiteral("select ") + column + QStringLiteral(" from ") + table());
-    m_query.addLine(QStringLiteral(" Group by ") + column);
-    m_query.addLine(QStringLiteral(" Order By ") + column);
+    // Each stored value once, told apart by its bytes: a latin1 column's collation would
+    // merge two CP949 characters whose second bytes are one letter in either case.
+    m_query.addLine(QStringLiteral("select distinct ") + column + QStringLiteral(", binary ") +
+                    column + QStringLiteral(" as value_bytes from ") + table());
+    m_query.addLine(QStringLiteral(" Order By ") + column + QStringLiteral(", value_bytes"));
     m_query.open();
     QStringList values;
     values.reserve(m_query.rowCount());

@@ -16,6 +16,14 @@ const QStringList& entryColumns();
 /// stored, they would silently turn into "?".
 void requireStorable(const QString& column, const QString& text);
 
+/// How a change to a stored record ended. Another desk on the same table may have
+/// deleted the record, or changed what this desk showed, since this desk read it.
+enum class StoreOutcome { Done, RecordGone, ChangedElsewhere };
+
+/// A where-clause term that holds while a text column still reads `:param` byte for
+/// byte, NULL reading as the empty text a desk shows for it.
+QString stillReads(const QString& column, const QString& param);
+
 /// The statements of record entry, run on one scratch query against one customer table.
 class EntryStatements
 {
@@ -27,10 +35,15 @@ public:
                          const QString& homeAddress);
     /// Inserts a record: the user id, the fifteen field texts, the DM mark 1.
     void insertRecord(const QString& userId, const QStringList& fields);
-    /// Updates record `no`; returns the affected row count (0 also when nothing changed).
-    qint64 updateRecord(const QString& userId, const QStringList& fields, qint64 no);
-    /// Deletes record `no`.
-    void deleteRecord(qint64 no);
+    /// Updates record `no` while its fifteen entry columns still hold `loaded`, the texts
+    /// the panel read (an empty list compares nothing).
+    StoreOutcome updateRecord(const QString& userId, const QStringList& fields, qint64 no,
+                              const QStringList& loaded);
+    /// Deletes record `no` while its group, name and home address still read as `shown`.
+    StoreOutcome deleteRecord(qint64 no, const QString& group, const QString& name,
+                              const QString& homeAddress);
+    /// Why the last update or delete found no row of record `no`.
+    StoreOutcome missedBecause(qint64 no);
     /// True when record `no` is stored.
     bool recordExists(qint64 no);
     /// Every distinct value of a column, in ascending order.

@@ -9,6 +9,7 @@
 #include "customers/entry/GridRowWriter.h"
 #include "customers/entry/TInputF.h"
 #include "data/DbError.h"
+#include "data/ResidentNumber.h"
 #include "data/TMainDB.h"
 #include "platform/LastResort.h"
 #include "zipcode/RunZipLookup.h"
@@ -160,10 +161,13 @@ void GridEntry::GridKeyUp()
 bool GridEntry::saveRow()
 {
     GridRowWriter writer(m_services.db().Temp_Data, m_services.context());
-    if (writer.write(m_model))
+    const StoreOutcome outcome = writer.write(m_model);
+    if (outcome == StoreOutcome::Done)
         return true;
-    // The record was deleted meanwhile: say so and keep the typed values.
-    m_services.msgDlg(EntryController::recordGoneText(), 0);
+    // The record was deleted or changed meanwhile: say so and keep the typed values.
+    m_services.msgDlg(outcome == StoreOutcome::RecordGone ? EntryController::recordGoneText()
+                                                          : EntryController::changedElsewhereText(),
+                      0);
     return false;
 }
 
@@ -183,9 +187,13 @@ void GridEntry::zipLookup(int row, const QString& addressField, const QString& z
 
 void GridEntry::pickList(int row, int column)
 {
+    // Other customers' resident numbers are not offered while they are shown masked.
+    const QString field = m_model.fieldName(column);
     const QStringList values =
-        EntryStatements(m_services.db().Temp_Data, m_services.context().CustomerTable)
-            .columnValues(m_model.fieldName(column));
+        residentnumber::masked() && residentnumber::isField(field)
+            ? QStringList()
+            : EntryStatements(m_services.db().Temp_Data, m_services.context().CustomerTable)
+                  .columnValues(field);
     const QString title = m_model.headerData(column, Qt::Horizontal).toString();
     QPointer<TInputF> dialog = new TInputF(title, values, m_services.window());
     const int result = dialog->exec();

@@ -52,21 +52,21 @@ GridRowWriter::GridRowWriter(Query& query, const LoginContext& context)
 {
 }
 
-bool GridRowWriter::write(CustomerGridModel& model)
+StoreOutcome GridRowWriter::write(CustomerGridModel& model)
 {
     switch (model.rowState()) {
     case CustomerGridModel::RowState::Editing:
         return update(model);
     case CustomerGridModel::RowState::Inserting:
         insert(model);
-        return true;
+        return StoreOutcome::Done;
     case CustomerGridModel::RowState::Browsing:
         break;
     }
-    return true;
+    return StoreOutcome::Done;
 }
 
-bool GridRowWriter::update(CustomerGridModel& model)
+StoreOutcome GridRowWriter::update(CustomerGridModel& model)
 {
     const int row = model.activeRow();
     const int noColumn = model.columnOf(kNo);
@@ -75,7 +75,7 @@ bool GridRowWriter::update(CustomerGridModel& model)
             QStringLiteral("관리번호(no)가 없는 목록에서는 고친 내용을 저장할 수 없습니다."));
     if (!model.isModified()) {
         model.cancelRow();
-        return true;
+        return StoreOutcome::Done;
     }
     const qint64 no = model.cellText(row, noColumn).trimmed().toLongLong();
 
@@ -84,6 +84,7 @@ bool GridRowWriter::update(CustomerGridModel& model)
     m_query.addLine(QStringLiteral("update ") + sql::quoteIdentifier(m_context.CustomerTable) +
                     QStringLiteral(" set"));
     QStringList assignments;
+    QStringList unchanged; // each edited cell still holds what the grid read
     QHash<int, QString> stored;
     int n = 0;
     bool userIdTyped = false;
@@ -96,6 +97,15 @@ bool GridRowWriter::update(CustomerGridModel& model)
         const QString param = QStringLiteral("a%1").arg(++n);
         assignments.append(sql::quoteIdentifier(field) + QStringLiteral("=:") + param);
         bind(m_query, param, model, it.key(), it.value());
+        const QString before = QStringLiteral("b%1").arg(n);
+        const QString read = model.readText(row, it.key());
+        if (model.isNumericColumn(it.key())) {
+            unchanged.append(sql::quoteIdentifier(field) + QStringLiteral("<=>:") + before);
+            bind(m_query, before, model, it.key(), read);
+        } else {
+            unchanged.append(stillReads(field, before));
+            m_query.setParam(before, read);
+        }
     }
     if (!userIdTyped) {
         const QString param = QStringLiteral("a%1").arg(++n);
@@ -107,11 +117,15 @@ bool GridRowWriter::update(CustomerGridModel& model)
     }
     m_query.addLine(QLatin1Char(' ') + assignments.join(QLatin1Char(',')));
     m_query.addLine(QStringLiteral(" where no=:f1 "));
+    for (const QString& term : unchanged)
+        m_query.addLine(QStringLiteral(" and ") + term);
     m_query.setParam(QStringLiteral("f1"), no);
-    if (m_query.exec() == 0 && !EntryStatements(m_query, m_context.CustomerTable).recordExists(no))
-        return false;
+    m_query.exec();
+    // Found rows, not changed ones: typing a value the record already holds is a save.
+    if (m_query.matchedRows() == 0)
+        return EntryStatements(m_query, m_context.CustomerTable).missedBecause(no);
     model.rowSaved(stored);
-    return true;
+    return StoreOutcome::Done;
 }
 
 void GridRowWriter::insert(CustomerGridModel& model)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "customers/entry/EntryStatements.h"
+
 #include <QString>
 
 namespace orvel
@@ -17,13 +19,14 @@ class GridRowWriter
 public:
     GridRowWriter(Query& query, const LoginContext& context);
 
-    /// Writes the active row and marks it saved in the model. Returns false, writing
-    /// nothing, when the edited record no longer exists. Throws DbError when the
+    /// Writes the active row and marks it saved in the model. Writes nothing, keeping
+    /// the row and its typed values, when the edited record no longer exists or another
+    /// desk changed one of the edited cells since it was read. Throws DbError when the
     /// database refuses the row; the model then keeps the row and its values.
-    bool write(CustomerGridModel& model);
+    StoreOutcome write(CustomerGridModel& model);
 
 private:
-    bool update(CustomerGridModel& model);
+    StoreOutcome update(CustomerGridModel& model);
     void insert(CustomerGridModel& model);
 
     Query& m_query;

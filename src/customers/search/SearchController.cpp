@@ -8,6 +8,7 @@
 #include "customers/search/SearchGrammar.h"
 #include "customers/search/TSQLInF.h"
 #include "customers/search/ValueList.h"
+#include "data/ResidentNumber.h"
 #include "data/TMainDB.h"
 #include "platform/LastResort.h"
 
@@ -67,7 +68,9 @@ void SearchController::searchClick(int column)
     TSQLInF dialog(m_services.window());
     dialog.prepare(label->text(), title, info.kind);
     // Not caught here: a failing value list ends the click before the dialog shows.
-    if (dialog.editor() == ValueEditor::ValueBox)
+    // Resident numbers shown masked are not listed either; the user types the number.
+    if (dialog.editor() == ValueEditor::ValueBox &&
+        !(residentnumber::masked() && residentnumber::isField(info.name)))
         dialog.setValueList(ValueList::load(m_services.db().Temp_Data, ctx.ListSelect,
                                             ctx.ListCondition, info.name));
     if (dialog.exec() != QDialog::Accepted)

@@ -11,13 +11,17 @@ QStringList ValueList::statement(const QString& listSelect, const QString& condi
 {
     // The base select is wrapped rather than grouped so the server only sorts the one
     // column (it merges the inner select into the outer one); a column the base select
-    // lacks fails here just as it would in a group by over the base select.
+    // lacks fails here just as it would in a group by over the base select. Values are
+    // told apart by their bytes: a latin1 column's collation would merge two CP949
+    // characters whose second bytes are the same letter in either case ("갂" and "갵").
     const QString column = sql::quoteIdentifier(field);
-    QStringList lines{QStringLiteral("select distinct ") + column + QStringLiteral(" from ("),
+    QStringList lines{QStringLiteral("select distinct ") + column + QStringLiteral(", binary ") +
+                          column + QStringLiteral(" as value_bytes from ("),
                       listSelect};
     if (!condition.isEmpty())
         lines.append(QStringLiteral(" Where ") + condition);
-    lines.append(QStringLiteral(") as value_list order by ") + column);
+    lines.append(QStringLiteral(") as value_list order by ") + column +
+                 QStringLiteral(", value_bytes"));
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "printing/catalogue/TReportListF.h"
 
 #include "appcore/MainServices.h"
+#include "data/StorableText.h"
 #include "data/TMainDB.h"
 #include "platform/LastResort.h"
 #include "printing/ReportObjects.h"
@@ -280,6 +281,21 @@ void TReportListF::browseFile()
         m_file->setText(path);
 }
 
+namespace
+{
+
+// A NUL or another control character cannot stand in a file name the template is made
+// under (the file system cuts the name at a NUL, other systems refuse them all).
+void requirePlainFileName(const QString& field, const QString& fileName)
+{
+    for (const QChar c : fileName)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            throw DbError(field + QStringLiteral(": 파일 이름에 쓸 수 없는 글자(제어 문자)가 "
+                                                 "있습니다."));
+}
+
+} // namespace
+
 void TReportListF::save()
 {
     const int row = m_grid->currentRow();
@@ -294,6 +310,10 @@ void TReportListF::save()
                                   : kindIndex >= 0 && kindIndex < m_kindStatements.size()
                                       ? m_kindStatements.at(kindIndex)
                                       : QString();
+        requireCp949(QStringLiteral("양식명"), m_name->text());
+        requireCp949(QStringLiteral("양식파일명"), fileName);
+        requirePlainFileName(QStringLiteral("양식파일명"), fileName);
+        requireCp949(QStringLiteral("SQL"), statement);
         Query& q = m_services.db().Temp_Data;
         q.close();
         q.clearSql();
