@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include "app/TMainF.h"
+#include "data/ResidentNumber.h"
 #include "data/TMainDB.h"
 #include "platform/LastResort.h"
 #include "platform/Skins.h"
@@ -19,6 +20,8 @@ Program::~Program()
 Program startProgram(const Deployment& deployment)
 {
     Program p;
+    // The privacy switch holds for every window and report of this run.
+    residentnumber::setMasked(deployment.maskResidentNumbers);
     p.window = std::make_unique<TMainF>(deployment);
     Skins::apply(p.window.get(), deployment.skinMain);
     try {

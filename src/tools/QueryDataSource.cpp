@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Deployment.h"
 #include "data/Query.h"
+#include "data/ResidentNumber.h"
 
 #include <QFileInfo>
 
@@ -69,7 +70,13 @@ QVariant QueryDataSource::value(int column) const
         return {};
     if (m_query->isNull(m_query->currentRow(), column))
         return QString();
-    return m_query->value(m_query->currentRow(), column);
+    const QVariant v = m_query->value(m_query->currentRow(), column);
+    // Resident numbers reach reports (and so paper and every export) masked when the
+    // deployment asks for it.
+    const QString& field = m_query->columns()[size_t(column)].name;
+    if (residentnumber::masked() && residentnumber::isField(field))
+        return residentnumber::mask(v.toString());
+    return v;
 }
 
 std::unique_ptr<report::DataSource>
@@ -81,6 +88,7 @@ openDeploymentQuery(const QString& statement, const QString& deploymentFile, QSt
     }
     try {
         const Deployment deployment = Deployment::load(deploymentFile);
+        residentnumber::setMasked(deployment.maskResidentNumbers);
         return std::make_unique<QueryDataSource>(deployment.startupDatabase, statement);
     } catch (const DbError& e) {
         *error = QStringLiteral("database: ") + e.message();

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "app/TMainF.h"
+#include "data/ResidentNumber.h"
 #include "data/TMainDB.h"
 
 #include <QDir>
@@ -92,6 +93,7 @@ AppHarness::~AppHarness()
         m_window->attachDatabase(nullptr);
     m_window.reset();
     m_db.reset();
+    residentnumber::setMasked(false);
     qunsetenv("ORVEL_PROGRAM_DIR");
 }
 
@@ -102,6 +104,7 @@ QString AppHarness::programDir() const
 
 void AppHarness::start(const Deployment& deployment)
 {
+    residentnumber::setMasked(deployment.maskResidentNumbers); // as startProgram does
     m_window = std::make_unique<TMainF>(deployment);
     m_db = std::make_unique<TMainDB>(deployment.startupDatabase, deployment.memberDirectory);
     m_db->open();

@@ -28,13 +28,15 @@ void addZipRows(MemberFixture& f)
                        "('135-080','서울','강남구','역삼동','','','서울 강남구 역삼동 1~147')"));
 }
 
-EntrySession::EntrySession(int level, const QString& columns)
+EntrySession::EntrySession(int level, const QString& columns, bool maskResidentNumbers)
 {
     fixture.addMember(QStringLiteral("kim"), QStringLiteral("kim1234"), QStringLiteral("홍길동"),
                       level, QStringLiteral("영업"));
     fixture.addProfile(QStringLiteral("영업"), QStringLiteral("목록"), columns);
     addZipRows(fixture);
-    app.start(fixture.deployment());
+    Deployment deployment = fixture.deployment();
+    deployment.maskResidentNumbers = maskResidentNumbers;
+    app.start(deployment);
     app.window().show();
     QVERIFY(QTest::qWaitForWindowActive(&app.window()));
     panel().setAnimationDuration(0);

@@ -27,7 +27,9 @@ extern const QString kAllColumns;
 class EntrySession
 {
 public:
-    explicit EntrySession(int level, const QString& columns = kAllColumns);
+    /// maskResidentNumbers is the deployment's privacy switch.
+    explicit EntrySession(int level, const QString& columns = kAllColumns,
+                          bool maskResidentNumbers = false);
 
     QString table() const;
     /// Stores a record with these values (column=value pairs) and reloads the list.
