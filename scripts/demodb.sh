@@ -69,6 +69,7 @@ SQL
   load_file "$MEMBER_DB" "$ROOT/sql/member_directory.sql"
   load_file "$MEMBER_DB" "$ROOT/sql/demo/member_directory_data.sql"
   load_file "$MEMBER_DB" "$ROOT/sql/demo/zipcode_data.sql"
+  load_file "$MEMBER_DB" "$ROOT/sql/demo/roadaddress_data.sql"
   load_file "$CUSTOMER_DB" "$ROOT/sql/customer_database.sql"
   load_file "$CUSTOMER_DB" "$ROOT/sql/demo/customer_database_data.sql"
   load_file "$CUSTOMER_DB" "$ROOT/sql/demo/customers_data.sql"

@@ -1,5 +1,6 @@
 -- Member directory: the web board's member table with the program's columns,
--- column profiles, the zip-code directory and the shared print-form rows.
+-- column profiles, the zip-code directories (lot-number and road-name) and the
+-- shared print-form rows.
 -- One statement per line-ending semicolon, so a loader may split on it.
 -- Tables take the database's default character set.
 
@@ -55,6 +56,40 @@ CREATE TABLE ZipCode (
   DCode3 varchar(10) NOT NULL DEFAULT '',
   DCode4 varchar(10) NOT NULL DEFAULT ''
 );
+
+-- Road-name addresses, one row per building, loaded by orvel-zipimport from the
+-- postal service's per-province files. The text columns are binary: they hold
+-- CP949 bytes and are compared byte for byte whatever the database's character
+-- set (a latin1 collation would fold unrelated Hangul bytes together in LIKE).
+-- The searches are prefix matches (LIKE 'text%') on the road name, the building
+-- name and the legal dong, each served by its index in index order.
+-- InnoDB: a province is replaced inside one transaction.
+CREATE TABLE RoadAddress (
+  BLDG_MGMT_NO varbinary(25) NOT NULL PRIMARY KEY,
+  ZIPCODE varbinary(5) NOT NULL DEFAULT '',
+  SIDO varbinary(40) NOT NULL DEFAULT '',
+  SIGUNGU varbinary(40) NOT NULL DEFAULT '',
+  EUPMYEON varbinary(40) NOT NULL DEFAULT '',
+  ROAD_CODE varbinary(12) NOT NULL DEFAULT '',
+  ROAD_NAME varbinary(80) NOT NULL DEFAULT '',
+  UNDERGROUND tinyint NOT NULL DEFAULT 0,
+  BLDG_NO int NOT NULL DEFAULT 0,
+  BLDG_SUB int NOT NULL DEFAULT 0,
+  BULK_NAME varbinary(200) NOT NULL DEFAULT '',
+  BLDG_NAME varbinary(200) NOT NULL DEFAULT '',
+  DONG_CODE varbinary(10) NOT NULL DEFAULT '',
+  DONG varbinary(40) NOT NULL DEFAULT '',
+  RI varbinary(40) NOT NULL DEFAULT '',
+  ADM_DONG varbinary(40) NOT NULL DEFAULT '',
+  SAN tinyint NOT NULL DEFAULT 0,
+  LOT_NO int NOT NULL DEFAULT 0,
+  LOT_SUB int NOT NULL DEFAULT 0,
+  OLD_ZIPCODE varbinary(7) NOT NULL DEFAULT '',
+  KEY road_name_key (ROAD_NAME, BLDG_NO, BLDG_SUB),
+  KEY bldg_name_key (BLDG_NAME),
+  KEY dong_key (DONG, LOT_NO, LOT_SUB),
+  KEY sido_key (SIDO)
+) ENGINE=InnoDB;
 
 CREATE TABLE RPTList (
   no int NOT NULL AUTO_INCREMENT PRIMARY KEY,

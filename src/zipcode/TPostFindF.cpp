@@ -3,6 +3,7 @@
 #include "appcore/MainServices.h"
 #include "data/TMainDB.h"
 #include "platform/LastResort.h"
+#include "zipcode/RoadSearchPage.h"
 #include "zipcode/TextTrim.h"
 #include "zipcode/ZipAddress.h"
 #include "zipcode/ZipResultModel.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -55,8 +57,10 @@ TPostFindF::TPostFindF(MainServices& services, QWidget* parent)
     zip_back->setObjectName(QStringLiteral("zip_back"));
     Find1 = buildSearchPage();
     Find2 = buildResultPage();
+    Find3 = new RoadSearchPage(services.db().SDBConnect);
     zip_back->addWidget(Find1);
     zip_back->addWidget(Find2);
+    zip_back->addWidget(Find3);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(zip_back);
@@ -67,6 +71,14 @@ TPostFindF::TPostFindF(MainServices& services, QWidget* parent)
     connect(btn_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btn_first, &QPushButton::clicked, this, [this] { guarded([this] { reset(); }); });
+    connect(Find3, &RoadSearchPage::confirmed, this, &QDialog::accept);
+    connect(Find3, &RoadSearchPage::cancelled, this, &QDialog::reject);
+    connect(Find3, &RoadSearchPage::restartRequested, this,
+            [this] { guarded([this] { reset(); }); });
+    connect(mode_road, &QRadioButton::toggled, this, [this] {
+        showModeTexts();
+        find_name->setFocus();
+    });
     connect(resultGrid, &QTableView::doubleClicked, this,
             [this] { guarded([this] { chooseRow(); }); });
     for (QObject* o : {static_cast<QObject*>(find_name), static_cast<QObject*>(resultGrid),
@@ -82,11 +94,21 @@ QWidget* TPostFindF::buildSearchPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Find1"));
     auto* v = new QVBoxLayout(page);
-    auto* prompt = new QLabel(QStringLiteral("우편번호를 검색합니다.\n찾고자 하는 읍ㆍ면ㆍ동ㆍ리의 "
-                                             "이름을 입력하여 주십시요."));
-    prompt->setAlignment(Qt::AlignCenter);
-    auto* example = new QLabel(QStringLiteral("( 예: 신안동 또는 항곡리 )"));
-    example->setAlignment(Qt::AlignCenter);
+    m_prompt = new QLabel;
+    m_prompt->setAlignment(Qt::AlignCenter);
+    m_example = new QLabel;
+    m_example->setAlignment(Qt::AlignCenter);
+    // The lot-number search is the default; the road-name search is the second choice.
+    mode_lot = new QRadioButton(QStringLiteral("지번 주소"));
+    mode_lot->setObjectName(QStringLiteral("mode_lot"));
+    mode_lot->setChecked(true);
+    mode_road = new QRadioButton(QStringLiteral("도로명 주소"));
+    mode_road->setObjectName(QStringLiteral("mode_road"));
+    auto* modes = new QHBoxLayout;
+    modes->addStretch();
+    modes->addWidget(mode_lot);
+    modes->addWidget(mode_road);
+    modes->addStretch();
     find_name = new QLineEdit;
     find_name->setObjectName(QStringLiteral("find_name"));
     find_name->setAccessibleName(QStringLiteral("읍ㆍ면ㆍ동ㆍ리의 이름"));
@@ -97,13 +119,32 @@ QWidget* TPostFindF::buildSearchPage()
     row->addWidget(find_name, 1);
     row->addWidget(btn_s);
     row->addWidget(btn_c);
-    v->addWidget(prompt);
-    v->addWidget(example);
+    v->addWidget(m_prompt);
+    v->addWidget(m_example);
     v->addLayout(row);
+    v->addLayout(modes);
     v->addStretch();
     QWidget::setTabOrder(find_name, btn_s);
     QWidget::setTabOrder(btn_s, btn_c);
+    QWidget::setTabOrder(btn_c, mode_lot);
+    QWidget::setTabOrder(mode_lot, mode_road);
+    showModeTexts();
     return page;
+}
+
+void TPostFindF::showModeTexts()
+{
+    if (mode_road->isChecked()) {
+        m_prompt->setText(QStringLiteral("도로명 주소를 검색합니다.\n도로명, 건물명 또는 동 이름을 "
+                                         "입력하여 주십시요."));
+        m_example->setText(QStringLiteral("( 예: 세종대로 209, 테헤란로, 강남파이낸스센터 )"));
+        find_name->setAccessibleName(QStringLiteral("도로명, 건물명 또는 동 이름"));
+    } else {
+        m_prompt->setText(QStringLiteral("우편번호를 검색합니다.\n찾고자 하는 읍ㆍ면ㆍ동ㆍ리의 "
+                                         "이름을 입력하여 주십시요."));
+        m_example->setText(QStringLiteral("( 예: 신안동 또는 항곡리 )"));
+        find_name->setAccessibleName(QStringLiteral("읍ㆍ면ㆍ동ㆍ리의 이름"));
+    }
 }
 
 QWidget* TPostFindF::buildResultPage()
@@ -186,6 +227,7 @@ void TPostFindF::reset()
     find_5->clear();
     find_5->setEditText(QString());
     find_name->clear();
+    Find3->clear();
     find_name->setFocus();
     m_services.setHangeulMode(true);
 }
@@ -194,6 +236,10 @@ void TPostFindF::search()
 {
     if (find_name->text().isEmpty()) {
         find_name->setFocus();
+        return;
+    }
+    if (mode_road->isChecked()) {
+        searchRoads();
         return;
     }
     TMainDB& db = m_services.db();
@@ -235,6 +281,24 @@ void TPostFindF::search()
     }
 }
 
+void TPostFindF::searchRoads()
+{
+    switch (Find3->search(find_name->text())) {
+    case RoadSearchPage::Outcome::Failed:
+        m_services.msgDlg(QStringLiteral("서버와 접속이 되지 않습니다."), 0);
+        reject();
+        return;
+    case RoadSearchPage::Outcome::NotFound:
+        find_name->clear();
+        find_name->setFocus();
+        return;
+    case RoadSearchPage::Outcome::Found:
+        zip_back->setCurrentWidget(Find3);
+        Find3->road_grid->setFocus();
+        return;
+    }
+}
+
 void TPostFindF::hideUnusedColumns()
 {
     for (int c = 0; c < m_model->columnCount(); ++c)
@@ -263,11 +327,15 @@ void TPostFindF::chooseRow()
 
 QString TPostFindF::zipCode() const
 {
+    if (zip_back->currentWidget() == Find3)
+        return Find3->zipCode();
     return find_0->text();
 }
 
 QString TPostFindF::address() const
 {
+    if (zip_back->currentWidget() == Find3)
+        return Find3->address();
     return chosenAddress(find_1->text(), find_2->text(), find_5->currentText());
 }
 
