@@ -13,7 +13,7 @@ PACKAGES=(
   glabels-data
   libcups2-dev cups cups-client printer-driver-cups-pdf
   libzint-dev zbar-tools libgif-dev
-  libxlsxwriter-dev zlib1g-dev libcurl4-openssl-dev
+  libxlsxwriter-dev zlib1g-dev libcurl4-openssl-dev libzip-dev
   libreoffice-calc-nogui libreoffice-writer-nogui python3-aiosmtpd openssl
 )
 

@@ -181,6 +181,7 @@ void LoginController::EnterWorkspace()
     ws->entryPanel()->show();
     w.A_ReportList->setVisible(true);
     w.A_RptEdit->setVisible(true);
+    w.A_Import->setVisible(true);
     ws->grid()->setCellEditing(ctx.LoggedIn);
     // 4-5
     Query& q = w.db().STemp_Data;

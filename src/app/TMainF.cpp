@@ -5,6 +5,7 @@
 #include "appcore/IniFile.h"
 #include "customers/CustomerWorkspace.h"
 #include "customers/EntryPanel.h"
+#include "customers/import/ImportDialog.h"
 #include "data/DbError.h"
 #include "data/TMainDB.h"
 #include "platform/InputMethod.h"
@@ -137,10 +138,12 @@ void TMainF::buildMenu()
         makeAction(QStringLiteral("양식관리"), "A_ReportList", QStyle::SP_FileDialogListView);
     A_RptEdit =
         makeAction(QStringLiteral("양식 디자인"), "A_RptEdit", QStyle::SP_FileDialogContentsView);
+    A_Import = makeAction(QStringLiteral("고객 자료 가져오기"), "A_Import", QStyle::SP_ArrowDown);
     A_Exit = makeAction(QStringLiteral("종료"), "A_Exit", QStyle::SP_DialogCloseButton);
     menu->addAction(A_Config);
     menu->addAction(A_ReportList);
     menu->addAction(A_RptEdit);
+    menu->addAction(A_Import);
     menu->addSeparator();
     menu->addAction(A_Exit);
     connect(A_Exit, &QAction::triggered, this, &QWidget::close);
@@ -150,6 +153,8 @@ void TMainF::buildMenu()
             [this] { guarded([this] { showCatalogue(*this, m_catalogue); }); });
     connect(A_RptEdit, &QAction::triggered, this,
             [this] { guarded([this] { designPrintForm(*this, reports()); }); });
+    connect(A_Import, &QAction::triggered, this,
+            [this] { guarded([this] { ImportDialog::run(*this); }); });
 }
 
 QWidget* TMainF::buildLoginPage()
@@ -303,6 +308,7 @@ void TMainF::runCreationStep()
     m_workspace->entryPanel()->clearAll();
     A_ReportList->setVisible(false);
     A_RptEdit->setVisible(false);
+    A_Import->setVisible(false);
     m_context.DuplicateMode = 0;
     m_context.DuplicateSource.clear();
     m_context.LoggedIn = false;

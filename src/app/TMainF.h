@@ -79,6 +79,7 @@ public:
     QAction* A_Config;
     QAction* A_ReportList;
     QAction* A_RptEdit;
+    QAction* A_Import; // "고객 자료 가져오기", shown after login
     QAction* A_Exit;
 
 protected:
