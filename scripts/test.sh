@@ -41,4 +41,6 @@ trap cleanup EXIT
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# A UBSan report ends its test program, so it fails the run instead of scrolling past.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"

@@ -346,7 +346,9 @@ QString TMainF::settingsFilePath() const
 void TMainF::attachDatabase(TMainDB* db)
 {
     m_db = db;
-    m_reports = std::make_unique<ReportObjects>(db->RPTDB, m_context.ProgramDir);
+    // Detaching (nullptr, before the data module goes) drops the report objects that
+    // read its RPTDB.
+    m_reports = db ? std::make_unique<ReportObjects>(db->RPTDB, m_context.ProgramDir) : nullptr;
 }
 
 ReportObjects& TMainF::reports()
