@@ -13,9 +13,10 @@
 namespace orvel::test
 {
 
-/// Runs `step` on the next modal widget of type D to appear, and closes the dialog if the
-/// step left it open. Gives up after five seconds, closing whatever is modal then, so a
-/// missing dialog fails the test instead of hanging it. `seen` (optional) is set when the step ran.
+/// Runs `step` on the next modal widget of type D to appear (once it is active), and closes the
+/// dialog if the step left it open. Gives up after five seconds, closing whatever is modal then, so
+/// a missing dialog fails the test instead of hanging it. `seen` (optional) is set when the step
+/// ran.
 template <class D> void whenModal(std::function<void(D*)> step, bool* seen = nullptr)
 {
     auto* timer = new QTimer;
@@ -23,7 +24,11 @@ template <class D> void whenModal(std::function<void(D*)> step, bool* seen = nul
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, step, seen] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (D* dialog = qobject_cast<D*>(modal)) {
+        D* dialog = qobject_cast<D*>(modal);
+        // The step waits until the dialog is also the active window, so focus has
+        // settled (a slow build activates it a little later); after two seconds it runs
+        // regardless.
+        if (dialog && (dialog->isActiveWindow() || clock->elapsed() > 2000)) {
             timer->stop();
             timer->deleteLater();
             delete clock;
