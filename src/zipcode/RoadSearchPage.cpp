@@ -1,12 +1,12 @@
 #include "zipcode/RoadSearchPage.h"
 
+#include "zipcode/ResultGrid.h"
 #include "zipcode/RoadResultModel.h"
 #include "zipcode/RoadSearch.h"
 #include "zipcode/TextTrim.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,15 +46,7 @@ RoadSearchPage::RoadSearchPage(Connection& connection, QWidget* parent)
     road_grid = new QTableView;
     road_grid->setObjectName(QStringLiteral("RoadGrid"));
     road_grid->setAccessibleName(QStringLiteral("도로명 주소 검색 결과"));
-    road_grid->setModel(m_model);
-    road_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    road_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    road_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    road_grid->setTabKeyNavigation(false);
-    road_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    road_grid->verticalHeader()->setDefaultSectionSize(19);
-    road_grid->verticalHeader()->hide();
-    road_grid->horizontalHeader()->setStretchLastSection(true);
+    setUpResultGrid(road_grid, m_model);
     road_grid->setColumnWidth(0, 70);
     road_grid->setMinimumSize(560, 240);
     inner->addWidget(road_grid);

@@ -3,6 +3,7 @@
 #include "appcore/MainServices.h"
 #include "data/TMainDB.h"
 #include "platform/LastResort.h"
+#include "zipcode/ResultGrid.h"
 #include "zipcode/RoadSearchPage.h"
 #include "zipcode/TextTrim.h"
 #include "zipcode/ZipAddress.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,15 +161,7 @@ QWidget* TPostFindF::buildResultPage()
     resultGrid = new QTableView;
     resultGrid->setObjectName(QStringLiteral("ZipGrid"));
     resultGrid->setAccessibleName(QStringLiteral("검색 결과"));
-    resultGrid->setModel(m_model);
-    resultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    resultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    resultGrid->setTabKeyNavigation(false);
-    resultGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    resultGrid->verticalHeader()->setDefaultSectionSize(19);
-    resultGrid->verticalHeader()->hide();
-    resultGrid->horizontalHeader()->setStretchLastSection(true);
+    setUpResultGrid(resultGrid, m_model);
     resultGrid->setMinimumSize(480, 240);
     inner->addWidget(resultGrid);
 
