@@ -22,45 +22,17 @@ usage() {
 # launch DIR NAME: runs mariadbd on DIR/NAME-data with the port kept in DIR/NAME.port and
 # waits until root may log in over TCP.
 launch() {
-  local dir=$1 name=$2 base="$1/$2" mysqld user_opt=() port
-  local socket="$base.sock" PIDFILE="$base.pid"
-  port=$(cat "$base.port")
-  mysqld=$(find_bin mariadbd mysqld)
-  if [[ $(id -u) -eq 0 ]]; then user_opt=(--user=root); fi
-  rm -f "$socket"
-  "$mysqld" --no-defaults --datadir="$base-data" --socket="$socket" --port="$port" \
-    --bind-address=127.0.0.1 --pid-file="$PIDFILE" --log-error="$base-error.log" \
-    --skip-name-resolve --innodb-buffer-pool-size=32M --innodb-log-file-size=16M \
-    --innodb-flush-log-at-trx-commit=1 --character-set-server=latin1 \
-    "${user_opt[@]}" >/dev/null 2>&1 &
-  for _ in $(seq 1 300); do
-    if [[ -S "$socket" ]] && running &&
-      mariadb --no-defaults -S "$socket" -uroot -e \
-        "CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
-         GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION" >/dev/null 2>&1
-    then
-      return
-    fi
-    sleep 0.1
-  done
-  echo "testserver: server $name did not start; its log:" >&2
-  cat "$base-error.log" >&2 || true
-  exit 1
+  # Every commit is flushed: a stopped and restarted server keeps what it confirmed.
+  launch_private_server "$1/$2" "$(cat "$1/$2.port")" --innodb-flush-log-at-trx-commit=1
 }
 
 start() {
-  local dir=$1 name=$2 port=$3 base="$1/$2" install_db user_opt=()
+  local dir=$1 name=$2 port=$3 base="$1/$2"
   local PIDFILE="$base.pid"
   if running; then echo "testserver: $name is already running" >&2; exit 1; fi
-  install_db=$(find_bin mariadb-install-db mysql_install_db)
-  if [[ $(id -u) -eq 0 ]]; then user_opt=(--user=root); fi
   mkdir -p "$dir"
-  rm -rf "$base-data"
-  mkdir -p "$base-data"
   echo "$port" >"$base.port"
-  "$install_db" --no-defaults --datadir="$base-data" --auth-root-authentication-method=normal \
-    --skip-test-db "${user_opt[@]}" >"$base-install.log" 2>&1 || {
-    cat "$base-install.log" >&2; exit 1; }
+  install_private_data "$base"
   launch "$dir" "$name"
 }
 

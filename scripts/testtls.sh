@@ -49,38 +49,14 @@ certs() {
 
 start() {
   local dir=$1 name=$2 port=$3 cert=${4:-}
-  local base="$dir/$name" install_db mysqld user_opt=() tls_opt=()
-  local socket="$base.sock" PIDFILE="$base.pid"
+  local base="$dir/$name" tls_opt=()
+  local PIDFILE="$base.pid"
   if running; then echo "testtls: $name is already running" >&2; exit 1; fi
-  install_db=$(find_bin mariadb-install-db mysql_install_db)
-  mysqld=$(find_bin mariadbd mysqld)
-  if [[ $(id -u) -eq 0 ]]; then user_opt=(--user=root); fi
   if [[ -n "$cert" ]]; then
     tls_opt=(--ssl-cert="$dir/$cert.pem" --ssl-key="$dir/$cert.key" --ssl-ca="$dir/ca.pem")
   fi
-  rm -rf "$base-data"
-  mkdir -p "$base-data"
-  "$install_db" --no-defaults --datadir="$base-data" --auth-root-authentication-method=normal \
-    --skip-test-db "${user_opt[@]}" >"$base-install.log" 2>&1 || {
-    cat "$base-install.log" >&2; exit 1; }
-  "$mysqld" --no-defaults --datadir="$base-data" --socket="$socket" --port="$port" \
-    --bind-address=127.0.0.1 --pid-file="$PIDFILE" --log-error="$base-error.log" \
-    --skip-name-resolve --innodb-buffer-pool-size=32M --innodb-log-file-size=16M \
-    --innodb-flush-log-at-trx-commit=2 --character-set-server=latin1 \
-    "${tls_opt[@]}" "${user_opt[@]}" >/dev/null 2>&1 &
-  for _ in $(seq 1 300); do
-    if [[ -S "$socket" ]] && running &&
-      mariadb --no-defaults -S "$socket" -uroot -e \
-        "CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
-         GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION" >/dev/null 2>&1
-    then
-      return
-    fi
-    sleep 0.1
-  done
-  echo "testtls: server $name did not start; its log:" >&2
-  cat "$base-error.log" >&2 || true
-  exit 1
+  install_private_data "$base"
+  launch_private_server "$base" "$port" --innodb-flush-log-at-trx-commit=2 "${tls_opt[@]}"
 }
 
 stop() {
